@@ -38,6 +38,16 @@ void add_memo_requests(RequestTable& table);
 void add_index_requests(RequestTable& table);
 void add_combined_requests(RequestTable& table);
 
+// Where the slot arguments of a function sit (argument index in client order, -1 for none).
+struct SlotArguments {
+  int8_t data = -1;
+  int8_t index = -1;
+  int8_t memo = -1;
+};
+const std::array<SlotArguments, kFunctionCount>& slot_arguments();
+// False for the functions without a status argument: 0, 3, 23, 34, 35.
+bool has_status(uint16_t function);
+
 const RequestTable& request_table();
 void dispatch(EngineState& engine, Request& request);
 

@@ -102,6 +102,28 @@ enum FileKind : uint16_t { kNoFile = 0, kRecordFile = 1, kIndexFile = 2, kMemoFi
 constexpr uint16_t error_code(uint16_t group, uint16_t item, uint16_t kind) {
   return static_cast<uint16_t>(group + 16 * item + 256 * kind);
 }
+// Group 1, file operations: the item names the operation that failed.
+enum FileOperation : uint16_t {
+  kOpCreate = 1,
+  kOpOpen = 2,
+  kOpSeek = 3,
+  kOpSeekRead = 4,
+  kOpRead = 5,
+  kOpSeekWrite = 6,
+  kOpWrite = 7,  // "Write/Disk Full"
+  kOpClose = 8,  // "Close/Disk Full"
+};
+constexpr uint16_t file_error(FileOperation op, FileKind kind) { return error_code(1, op, kind); }
+// Group 3, file contents: 1 invalid, 2 corrupt, 3 memo block number not numeric.
+constexpr uint16_t kInvalidContents = 1, kCorruptContents = 2, kNotNumeric = 3;
+constexpr uint16_t contents_error(uint16_t item, FileKind kind) { return error_code(3, item, kind); }
+// Group 4, internal: 1 file not open, 2 bad parameter, 3 too many open.
+constexpr uint16_t kNotOpenItem = 1, kBadParameterItem = 2, kTooManyOpenItem = 3;
+constexpr uint16_t internal_error(uint16_t item, FileKind kind) { return error_code(4, item, kind); }
+// Group 5, limits: 1 record number out of range, 2 key not found, 3 before beginning, 4 past end,
+// 5 no current key, 6 no data, 7 out of sync, 8 not exact match.
+constexpr uint16_t limit_error(uint16_t item, FileKind kind) { return error_code(5, item, kind); }
+
 inline constexpr uint16_t kMemoryAllocation = error_code(2, 1, kNoFile);  // 12h
 inline constexpr uint16_t kMemoryCorrupt = error_code(2, 2, kNoFile);     // 22h
 inline constexpr uint16_t kBadParameter = error_code(4, 2, kNoFile);      // 24h

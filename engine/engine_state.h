@@ -38,12 +38,26 @@ struct Registers {
   bool critical_error = false;  // set by the engine's INT 24h handler during a request
 };
 
+// Where the resident engine sits and what it saved; kept by kvrti.cpp, used by RemoveEngine.
+struct Residency {
+  uint16_t psp = 0;                 // the engine's own PSP: it owns the engine's files and memory
+  uint16_t block_paragraphs = 0;    // size of the resident block from the PSP on
+  pc::FarPtr handler{};             // INT F5h handler, "GJ58" in the four bytes in front
+  pc::FarPtr critical_handler{};    // the engine's INT 24h handler
+  pc::FarPtr saved_engine_vector{}; // INT F5h as it was before the engine went resident
+  pc::FarPtr caller_critical{};     // the caller's INT 24h, saved at each request entry
+  uint16_t caller_psp = 0;          // the caller's PSP, saved at each request entry
+  bool installed = false;
+  bool removed = false;             // RemoveEngine ran: nothing may touch the block any more
+};
+
 struct EngineState {
   explicit EngineState(pc::Machine& machine);
   ~EngineState();
 
   pc::Machine& pc;
   Registers regs;
+  Residency residency;
 
   std::array<pc::FarPtr, kDataSlots> record_buffer{};
   std::array<pc::FarPtr, kIndexSlots> key_buffer{};

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "engine/engine_state.h"
@@ -25,6 +26,10 @@ int32_t close(EngineState& e, uint16_t handle);         // 3Eh; 0 on success
 int64_t seek(EngineState& e, uint16_t handle, int32_t offset, uint8_t mode);  // 42h; new position
 int32_t read(EngineState& e, uint16_t handle, pc::FarPtr buffer, uint16_t count);   // 3Fh; bytes read
 int32_t write(EngineState& e, uint16_t handle, pc::FarPtr buffer, uint16_t count);  // 40h; bytes written
+// The same for a few bytes kept by the engine itself (headers, block numbers), through DOS's transfer
+// area.
+int32_t read_bytes(EngineState& e, uint16_t handle, std::span<uint8_t> bytes);
+int32_t write_bytes(EngineState& e, uint16_t handle, std::span<const uint8_t> bytes);
 // 48h for (bytes + 15) / 16 paragraphs; segment:0, or a null pointer when DOS refuses.
 pc::FarPtr allocate(EngineState& e, uint32_t bytes);
 void release(EngineState& e, pc::FarPtr block);  // 49h

@@ -146,6 +146,12 @@ std::vector<DosArena::Block> DosArena::blocks_owned_by(uint16_t owner) const {
 }
 
 bool DosArena::release_owned_by(uint16_t owner) {
+  // Walk the whole chain once before changing anything, so that a broken chain stays as it was.
+  for (uint16_t mcb = first_mcb_;;) {
+    if (!valid_mcb(mcb)) return false;
+    if (memory_.read8(at(mcb)) == kLast) break;
+    mcb = static_cast<uint16_t>(mcb + 1 + memory_.read16(at(mcb) + 3));
+  }
   for (uint16_t mcb = first_mcb_;;) {
     if (!valid_mcb(mcb)) return false;
     if (memory_.read16(at(mcb) + 1) == owner) memory_.write16(at(mcb) + 1, 0);

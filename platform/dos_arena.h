@@ -44,6 +44,7 @@ inline constexpr uint8_t kNoMoreFiles = 18;
 inline constexpr uint8_t kWriteProtect = 19;
 inline constexpr uint8_t kNotReady = 21;
 inline constexpr uint8_t kGeneralFailure = 31;
+inline constexpr uint8_t kFailOnInt24 = 83;  // INT 24h answered "fail"
 }  // namespace dos_error
 
 struct ArenaResult {

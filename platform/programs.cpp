@@ -166,7 +166,7 @@ uint8_t ProgramLoader::run_one(const ProgramInfo& info, const std::string& tail,
   current_psp_ = parent;
   --depth_;
   return_code_ = end.return_code;
-  termination_type_ = end.stay_resident ? 3 : 0;
+  termination_type_ = end.stay_resident ? 3 : end.termination_type;
   return 0;
 }
 

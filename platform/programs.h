@@ -49,6 +49,7 @@ struct ProgramEnd {
   uint8_t return_code = 0;
   bool stay_resident = false;
   uint16_t keep_paragraphs = 0;  // with stay_resident: paragraphs kept from the PSP on
+  uint8_t termination_type = 0;  // as DOS 4Dh reports it: 0 normal, 2 critical-error abort (3 resident)
 };
 
 // Unwinds a program that chains to another; thrown only after the target was found loadable.
@@ -88,7 +89,7 @@ class ProgramLoader {
   uint16_t current_psp() const { return current_psp_; }
   void set_current_psp(uint16_t psp) { current_psp_ = psp; }
   uint8_t return_code() const { return return_code_; }
-  uint8_t termination_type() const { return termination_type_; }  // 0 normal, 3 resident
+  uint8_t termination_type() const { return termination_type_; }  // 0 normal, 2 abort, 3 resident
   int depth() const { return depth_; }
 
  private:

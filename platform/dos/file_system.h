@@ -35,7 +35,8 @@ class FileSystem {
   // The host path a DOS path names (for the host program and tests only), or none when it leaves
   // the drive or names a drive that is not mapped.
   std::optional<std::string> host_path(const std::string& dos_path);
-  // Closes every handle a program left open when it ends (DOS does this on terminate).
+  // Closes every handle a program left open when it ends (DOS does this on terminate) and forgets
+  // its DTA.
   void close_handles_of(uint16_t psp);
 
  private:

@@ -39,8 +39,9 @@ TempPc::TempPc(TempPcOptions options) {
     std::filesystem::path folder = root_.path() / std::string(1, letter);
     std::filesystem::create_directories(folder);
     bool read_only = std::find(options.read_only.begin(), options.read_only.end(), letter) != options.read_only.end();
-    config.drives.push_back(pc::DriveSpec{letter, {folder}, read_only});
+    config.drives.push_back(pc::DriveSpec{letter, {folder}, read_only, std::nullopt});
   }
+  if (options.configure) options.configure(config);
   pc::FrontEnd& front = options.front_end != nullptr ? *options.front_end : no_keys_;
   machine_ = std::make_unique<pc::Machine>(config, programs_, front);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct TempPcOptions {
   uint32_t conventional_kb = 640;
   bool monochrome = false;
   pc::FrontEnd* front_end = nullptr;  // default: no keys at all
+  // Last word on the configuration before the machine is built (capacity limits, diskettes, ...).
+  std::function<void(pc::MachineConfig&)> configure = nullptr;
 };
 
 class TempPc {

@@ -1,0 +1,146 @@
+// The record buffer: allocation, loading, and the flush of each state; see record_buffer.h.
+#include "engine/record_buffer.h"
+
+#include <limits>
+
+#include "engine/os_layer.h"
+#include "platform/dos_calls.h"
+#include "platform/machine.h"
+
+namespace kv::engine {
+namespace {
+
+constexpr uint16_t kLocAllocateBuffer = 3301;
+constexpr uint16_t kLocFlushAppendSeek = 1201;
+constexpr uint16_t kLocFlushInsertSeek = 1202;
+constexpr uint16_t kLocFlushUpdateSeek = 1203;
+constexpr uint16_t kLocFlushRemoveSeek = 1204;
+constexpr uint16_t kLocFlushBadState = 1205;
+constexpr uint16_t kLocFlushWrite = 1206;
+
+constexpr uint16_t kSeekCode = file_error(kOpSeek, kRecordFile);
+constexpr uint16_t kWriteCode = file_error(kOpWrite, kRecordFile);
+
+// Writes the buffered records (and, for an append, the 1Ah marker after them) at the file position.
+int16_t write_buffered(EngineState& e, DataFileControl& c, bool with_marker) {
+  uint32_t bytes = uint32_t{c.in_buffer} * c.record_length;
+  if (with_marker) {
+    e.pc.memory().write8(c.buffer.address() + bytes, kEndOfFile);
+    ++bytes;
+  }
+  if (os::write(e, c.handle, c.buffer, static_cast<uint16_t>(bytes)) < 0) {
+    return fail(e.regs, kWriteFailed, kLocFlushWrite, kWriteCode);
+  }
+  return kDone;
+}
+
+int16_t flush_state(EngineState& e, DataFileControl& c) {
+  const int64_t records = int64_t{c.in_buffer} * c.record_length;
+  switch (c.buffer_state) {
+    case kAppend: {
+      int16_t s = seek_checked(e, c.handle, record_offset(c, c.record_count + 1), kLocFlushAppendSeek, kSeekCode);
+      return s != kDone ? s : write_buffered(e, c, true);
+    }
+    case kInsert: {
+      int64_t at = record_offset(c, c.first);
+      int16_t s = seek_checked(e, c.handle, at, kLocFlushInsertSeek, kSeekCode);
+      if (s == kDone) s = open_gap(e, c, at, record_offset(c, c.record_count + 1) + 1 - at, records);
+      return s != kDone ? s : write_buffered(e, c, false);
+    }
+    case kUpdate: {
+      int16_t s = seek_checked(e, c.handle, record_offset(c, c.first), kLocFlushUpdateSeek, kSeekCode);
+      return s != kDone ? s : write_buffered(e, c, false);
+    }
+    case kRemove: {
+      int64_t at = record_offset(c, c.first);
+      int16_t s = seek_checked(e, c.handle, at, kLocFlushRemoveSeek, kSeekCode);
+      if (s != kDone) return s;
+      int64_t tail = record_offset(c, c.record_count + 1) + 1 - (at + records);
+      return close_gap(e, c, at + records, tail, records);
+    }
+    default:
+      return fail(e.regs, kFailed, kLocFlushBadState, kMemoryCorrupt);
+  }
+}
+
+}  // namespace
+
+int64_t record_offset(const DataFileControl& c, uint32_t n) {
+  return int64_t{c.header_length} + (int64_t{n} - 1) * c.record_length;
+}
+
+int16_t seek_checked(EngineState& e, uint16_t handle, int64_t offset, uint16_t location, uint16_t code,
+                     int16_t status) {
+  if (offset < 0 || offset > std::numeric_limits<int32_t>::max()) {
+    e.regs.dos_error = os::kNegativeSeek;
+    return fail(e.regs, status, location, code);
+  }
+  if (os::seek(e, handle, static_cast<int32_t>(offset), pc::dos::kFromStart) < 0) {
+    return fail(e.regs, status, location, code);
+  }
+  return kDone;
+}
+
+bool has_pending(const DataFileControl& c) {
+  return c.in_buffer > 0 && (c.buffer_state == kAppend || c.buffer_state == kInsert ||
+                             c.buffer_state == kUpdate || c.buffer_state == kRemove);
+}
+
+int16_t acquire_buffer(EngineState& e, DataFileControl& c) {
+  if (!c.buffer.is_null()) return kDone;
+  c.buffer = os::allocate(e, c.buffer_size);
+  if (c.buffer.is_null()) return fail(e.regs, kFailed, kLocAllocateBuffer, kMemoryAllocation);
+  c.first = 0;
+  c.in_buffer = 0;
+  return kDone;
+}
+
+void drop_buffer(EngineState& e, DataFileControl& c) {
+  os::release(e, c.buffer);
+  c.buffer = {};
+  c.first = 0;
+  c.in_buffer = 0;
+  c.buffer_state = kClean;
+}
+
+int16_t load_buffer(EngineState& e, DataFileControl& c, uint32_t start, uint32_t needed, const LoadChecks& checks) {
+  c.buffer_state = kClean;
+  c.first = 0;
+  c.in_buffer = 0;
+  int16_t s = seek_checked(e, c.handle, record_offset(c, start), checks.seek_location, checks.seek_code);
+  if (s != kDone) {
+    drop_buffer(e, c);
+    return s;
+  }
+  auto bytes = static_cast<uint16_t>(uint32_t{c.records_per_buffer} * c.record_length);
+  int32_t got = os::read(e, c.handle, c.buffer, bytes);
+  if (got < 0) {
+    drop_buffer(e, c);
+    return fail(e.regs, kFailed, checks.read_location, checks.read_code);
+  }
+  c.first = start;
+  c.in_buffer = static_cast<uint16_t>(static_cast<uint32_t>(got) / c.record_length);
+  if (needed < start || needed - start >= c.in_buffer) {
+    // The header promises more records than the file holds.
+    drop_buffer(e, c);
+    return fail(e.regs, kFailed, checks.read_location, checks.read_code);
+  }
+  return kDone;
+}
+
+int16_t flush_buffer(EngineState& e, DataFileControl& c) {
+  if (c.in_buffer == 0 || c.buffer_state == kClean) return kDone;
+  int16_t s = flush_state(e, c);
+  if (s != kDone) {
+    drop_buffer(e, c);
+    return s;
+  }
+  if (c.buffer_state == kAppend || c.buffer_state == kInsert) c.record_count += c.in_buffer;
+  if (c.buffer_state == kRemove) c.record_count -= c.in_buffer;
+  c.first = 0;
+  c.in_buffer = 0;
+  c.changed = 1;
+  return kDone;
+}
+
+}  // namespace kv::engine

@@ -1,0 +1,147 @@
+// Parsing of the `korvane` command line; see command_line.h.
+#include "host/command_line.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace kv::host {
+namespace {
+
+int whole_number(const std::string& text, const std::string& what, int low, int high) {
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    throw UsageError(what + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+                     ", not \"" + text + "\"");
+  }
+  return value;
+}
+
+// "A", "B", ... from the text in front of "=" of a --drive value.
+char drive_letter(const std::string& text) {
+  if (text.size() != 1 || !std::isalpha(static_cast<unsigned char>(text[0]))) {
+    throw UsageError("--drive needs a drive letter from A to Z before \"=\", not \"" + text + "\"");
+  }
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+}
+
+pc::DriveSpec parse_drive(const std::string& value) {
+  size_t equals = value.find('=');
+  if (equals == std::string::npos) throw UsageError("--drive takes X=DIR[:ro], not \"" + value + "\"");
+  pc::DriveSpec spec;
+  spec.letter = drive_letter(value.substr(0, equals));
+  std::string folders = value.substr(equals + 1);
+  if (folders.size() >= 3 && folders.compare(folders.size() - 3, 3, ":ro") == 0) {
+    spec.read_only = true;
+    folders.resize(folders.size() - 3);
+  }
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t comma = folders.find(',', start);
+    std::string folder = folders.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (folder.empty()) throw UsageError("--drive " + value + " names an empty folder");
+    spec.folders.emplace_back(folder);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return spec;
+}
+
+void parse_date(const std::string& text, Options& o) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
+    throw UsageError("--date takes YYYY-MM-DD, not \"" + text + "\"");
+  }
+  o.year = whole_number(text.substr(0, 4), "the year of --date", 1980, 2099);
+  o.month = whole_number(text.substr(5, 2), "the month of --date", 1, 12);
+  o.day = whole_number(text.substr(8, 2), "the day of --date", 1, 31);
+  int64_t first = pc::days_from_civil(*o.year, *o.month, 1);
+  int64_t next = *o.month == 12 ? pc::days_from_civil(*o.year + 1, 1, 1) : pc::days_from_civil(*o.year, *o.month + 1, 1);
+  if (*o.day > next - first) throw UsageError("--date " + text + " is not a day of the calendar");
+}
+
+void parse_time(const std::string& text, Options& o) {
+  if (text.size() != 8 || text[2] != ':' || text[5] != ':') {
+    throw UsageError("--time takes HH:MM:SS, not \"" + text + "\"");
+  }
+  o.hour = whole_number(text.substr(0, 2), "the hour of --time", 0, 23);
+  o.minute = whole_number(text.substr(3, 2), "the minute of --time", 0, 59);
+  o.second = whole_number(text.substr(6, 2), "the second of --time", 0, 59);
+}
+
+void parse_dos_version(const std::string& text, Options& o) {
+  size_t dot = text.find('.');
+  if (dot == std::string::npos || dot == 0 || text.size() - dot != 3) {
+    throw UsageError("--dos-version takes N.NN (e.g. 3.30), not \"" + text + "\"");
+  }
+  o.dos_major = static_cast<uint8_t>(whole_number(text.substr(0, dot), "the major DOS version", 1, 9));
+  o.dos_minor = static_cast<uint8_t>(whole_number(text.substr(dot + 1), "the minor DOS version", 0, 99));
+}
+
+void parse_cwd(const std::string& text) {
+  if (text.size() < 2 || text[1] != ':' || !std::isalpha(static_cast<unsigned char>(text[0]))) {
+    throw UsageError("--cwd takes X:\\PATH, not \"" + text + "\"");
+  }
+}
+
+}  // namespace
+
+Options parse_command_line(const std::vector<std::string>& args) {
+  Options o;
+  size_t i = 0;
+  auto value = [&](const std::string& option) -> std::string {
+    if (i + 1 >= args.size()) throw UsageError(option + " needs a value");
+    return args[++i];
+  };
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.empty() || a[0] != '-' || a == "-") break;
+    if (a == "--home") o.home = value(a);
+    else if (a == "--drive") o.drives.push_back(parse_drive(value(a)));
+    else if (a == "--cwd") { o.cwd = value(a); parse_cwd(o.cwd); }
+    else if (a == "--keys") o.keys_file = value(a);
+    else if (a == "--screens") o.screens_dir = value(a);
+    else if (a == "--date") parse_date(value(a), o);
+    else if (a == "--time") parse_time(value(a), o);
+    else if (a == "--mono") o.mono = true;
+    else if (a == "--quiet") o.quiet = true;
+    else if (a == "--memory") o.memory_kb = static_cast<uint32_t>(whole_number(value(a), "--memory", 128, 640));
+    else if (a == "--dos-version") parse_dos_version(value(a), o);
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
+    else if (a == "--") { ++i; break; }
+    else throw UsageError("unknown option \"" + a + "\" (see korvane --help)");
+  }
+  if (i < args.size()) {
+    o.program = args[i++];
+    o.arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+  }
+  if (o.screens_dir && !o.keys_file) throw UsageError("--screens needs --keys (snapshots are taken in headless runs)");
+  for (size_t a = 0; a < o.drives.size(); ++a) {
+    for (size_t b = a + 1; b < o.drives.size(); ++b) {
+      if (o.drives[a].letter == o.drives[b].letter) {
+        throw UsageError(std::string("drive ") + o.drives[a].letter + ": is mapped twice");
+      }
+    }
+  }
+  return o;
+}
+
+std::string usage_text() {
+  return "usage: korvane [OPTIONS] [PROGRAM [ARGUMENTS...]]\n"
+         "  --home DIR            the default drive set lives here (default: $KORVANE_HOME, else\n"
+         "                        $XDG_DATA_HOME/korvane, else ~/.local/share/korvane)\n"
+         "  --drive X=DIR[:ro]    map drive X: to DIR (repeatable); several diskettes: X=DIR1,DIR2,...\n"
+         "  --cwd X:\\PATH         current drive and directory at boot (default C:\\KORVAN)\n"
+         "  --keys FILE           headless: read keys from FILE (\"-\" = standard input)\n"
+         "  --screens DIR         headless: write a snapshot each time a program waits for a key\n"
+         "  --date YYYY-MM-DD, --time HH:MM:SS   start the clock there (it runs on from that moment)\n"
+         "  --mono                monochrome adapter (default: colour adapter)\n"
+         "  --memory KB           conventional memory (default 640)\n"
+         "  --dos-version N.NN    version DOS reports (default 3.30)\n"
+         "  --quiet               no speaker sound\n"
+         "  --help, --version\n"
+         "Without PROGRAM the package starts: the engine KVRTI, then KVSTART, in C:\\KORVAN.\n"
+         "Exit status: 0 back at DOS, 2 usage error, 3 key script ran out, 1 any other failure.\n";
+}
+
+}  // namespace kv::host

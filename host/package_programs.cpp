@@ -1,0 +1,14 @@
+// The package's built-in programs; see package_programs.h.
+#include "host/package_programs.h"
+
+#include "diag/keyboard_check.h"
+#include "engine/kvrti.h"
+
+namespace kv::host {
+
+void register_package_programs(pc::ProgramRegistry& programs) {
+  engine::register_engine(programs);
+  diag::register_keyboard_check(programs);
+}
+
+}  // namespace kv::host

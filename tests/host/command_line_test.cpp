@@ -1,0 +1,79 @@
+// The korvane command line: usage errors name their fault, exit with status 2 and leave nothing on disk.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "host/boot.h"
+#include "host/command_line.h"
+#include "tests/support/temp_pc.h"
+
+namespace kv::host {
+namespace {
+
+struct BadCase {
+  std::vector<std::string> args;
+  std::string message_part;
+};
+
+class UsageErrors : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(UsageErrors, ExitWithStatusTwoAndCreateNothing) {
+  test::TempDir dir;
+  std::filesystem::path home = dir.path() / "home";
+  std::filesystem::path a_file = dir.path() / "plain-file";
+  { std::ofstream(a_file) << "x"; }
+  std::vector<std::string> args = {"--home", home.string()};
+  for (const std::string& a : GetParam().args) {
+    std::string replaced = a;
+    if (size_t at = replaced.find("@FILE"); at != std::string::npos) replaced.replace(at, 5, a_file.string());
+    args.push_back(replaced);
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(run_korvane(args, out, err), kExitUsage);
+  EXPECT_NE(err.str().find(GetParam().message_part), std::string::npos) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(home));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UsageErrors,
+    ::testing::Values(BadCase{{"--frobnicate"}, "unknown option \"--frobnicate\""},
+                      BadCase{{"--drive", "1=/tmp"}, "drive letter from A to Z"},
+                      BadCase{{"--drive", "CC=/tmp"}, "drive letter from A to Z"},
+                      BadCase{{"--drive", "D"}, "X=DIR"},
+                      BadCase{{"--drive", "D=@FILE"}, "is not a folder"},
+                      BadCase{{"--drive", "D=/tmp", "--drive", "d=/tmp"}, "mapped twice"},
+                      BadCase{{"--memory", "700"}, "--memory must be a whole number from 128 to 640"},
+                      BadCase{{"--memory"}, "--memory needs a value"},
+                      BadCase{{"--date", "2026-02-30"}, "not a day of the calendar"},
+                      BadCase{{"--date", "26-1-1"}, "YYYY-MM-DD"},
+                      BadCase{{"--time", "25:00:00"}, "hour of --time"},
+                      BadCase{{"--dos-version", "3.3"}, "N.NN"},
+                      BadCase{{"--cwd", "KORVAN"}, "X:\\PATH"},
+                      BadCase{{"--screens", "/tmp/s"}, "--screens needs --keys"},
+                      BadCase{{"--keys", "/nonexistent/keys.txt"}, "cannot read the key script"}));
+
+TEST(CommandLine, ParsesDrivesWithDiskettesAndReadOnly) {
+  Options o = parse_command_line({"--drive", "a=/x/one,/x/two:ro", "--mono", "--dos-version", "2.11", "KVCHECK", "/Q"});
+  ASSERT_EQ(o.drives.size(), 1u);
+  EXPECT_EQ(o.drives[0].letter, 'A');
+  EXPECT_EQ(o.drives[0].folders, (std::vector<std::filesystem::path>{"/x/one", "/x/two"}));
+  EXPECT_TRUE(o.drives[0].read_only);
+  EXPECT_TRUE(o.mono);
+  EXPECT_EQ(o.dos_major, 2);
+  EXPECT_EQ(o.dos_minor, 11);
+  EXPECT_EQ(o.program, "KVCHECK");
+  EXPECT_EQ(o.arguments, std::vector<std::string>{"/Q"});
+}
+
+TEST(CommandLine, HelpAndVersionNeedNoHome) {
+  std::ostringstream out, err;
+  EXPECT_EQ(run_korvane({"--help"}, out, err), kExitDos);
+  EXPECT_NE(out.str().find("usage: korvane"), std::string::npos);
+  std::ostringstream out2;
+  EXPECT_EQ(run_korvane({"--version"}, out2, err), kExitDos);
+  EXPECT_EQ(out2.str(), "korvane 1.0\n");
+}
+
+}  // namespace
+}  // namespace kv::host
