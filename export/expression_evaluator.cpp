@@ -18,6 +18,9 @@
 namespace kv::expr {
 namespace {
 
+// The evaluation stack: entries 0..19, the first argument of an operation deepest.
+using ValueStack = std::array<Value, kStackEntries>;
+
 class Evaluation {
  public:
   Evaluation(const EvalInputs& inputs, std::string_view code)
@@ -41,7 +44,7 @@ class Evaluation {
   EvalContext context_;
   std::string_view code_;
   size_t pos_ = 0;
-  std::array<Value, kStackEntries> stack_{};
+  ValueStack stack_{};
   int top_ = -1;
   int limit_ = kStackEntries - 1;
   std::array<Value, 4> args_{};  // the operands of the current operation, first argument first

@@ -34,7 +34,8 @@ struct ClockReading {
   int hour = 0, minute = 0, second = 0;
 };
 
-// Where DATE, TIME and RAND get their values. `DosEvalServices` reads the PC's clock through DOS.
+// Where DATE, TIME and RAND get their values. `DosEvalServices` reads the PC's clock through DOS;
+// the machine must outlive the services it returns.
 struct EvalServices {
   std::function<ClockReading()> clock = [] { return ClockReading{}; };
   std::function<double()> random = [] { return 0.0; };  // in [0, 1)

@@ -11,6 +11,7 @@ namespace {
 
 inline constexpr int kNotOperand = 6;     // strength of the operand of .NOT.
 inline constexpr int kMinusOperand = 0xB;  // strength of the operand of prefix minus
+inline constexpr int kMaxNesting = 100;    // far more than 255 bytes of code can use
 
 }  // namespace
 
@@ -41,6 +42,16 @@ bool Compiler::Emit(std::string_view bytes, int stack_change, int position) {
 }
 
 bool Compiler::Expression(int level, Operand& out) {
+  // Parentheses and prefix operators nest before any code is written; the limit keeps the parser's
+  // own recursion bounded whatever the text.
+  if (nesting_ >= kMaxNesting) return Fail("Expression too complex", Peek().position);
+  ++nesting_;
+  bool ok = Operations(level, out);
+  --nesting_;
+  return ok;
+}
+
+bool Compiler::Operations(int level, Operand& out) {
   if (!Prefix(out)) return false;
   while (Peek().kind == TokenKind::kOperator && expr::BindingStrength(Peek().code) >= level) {
     const Token& op = Take();

@@ -39,6 +39,7 @@ class Compiler {
   bool Fail(std::string message, int position);
   bool Emit(std::string_view bytes, int stack_change, int position);
   bool Expression(int level, Operand& out);
+  bool Operations(int level, Operand& out);
   bool Prefix(Operand& out);
   bool Primary(Operand& out);
   bool Field(const Token& name, Operand& out);
@@ -51,6 +52,7 @@ class Compiler {
   size_t next_ = 0;
   std::string code_;
   int depth_ = 0;
+  int nesting_ = 0;  // Expression calls under way
   int max_depth_ = expr::kStackEntries;
   std::string error_;
   int error_position_ = 0;

@@ -6,7 +6,8 @@
 //   rig.row(5)                             // the 80 characters of screen row 5 (from 1), as bytes
 //   rig.tones_at(kErrorHz)                 // how often the error tone started
 //
-// Every wait for a key records the BIOS cursor (position and shape word) and the page's bytes; the
+// Every wait for a key records the BIOS cursor (position and shape word), the page's bytes and the
+// snapshot text; the
 // quit action counts its calls and returns, so a prompt goes on waiting after it.
 #pragma once
 
@@ -21,6 +22,7 @@
 #include "platform/bios_data.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/key_script.h"
+#include "platform/frontend/screen_text.h"
 #include "platform/machine.h"
 #include "tests/support/temp_pc.h"
 
@@ -49,6 +51,7 @@ class RecordingFrontEnd final : public pc::FrontEnd {
                                    pc.memory().read16(pc::bios::kCursorShape)});
     const uint16_t segment = pc.video_segment();
     screens.push_back(pc.memory().read_text(pc::linear(segment, 0), 4000));
+    snapshots.push_back(pc::snapshot_text(pc));
     return inner_.wait_key(pc);
   }
   std::optional<pc::BiosKey> poll_key(pc::Machine& pc) override { return inner_.poll_key(pc); }
@@ -57,7 +60,8 @@ class RecordingFrontEnd final : public pc::FrontEnd {
   size_t keys_left() const { return inner_.keys_left(); }
 
   std::vector<CursorAtWait> cursors;
-  std::vector<std::string> screens;  // the 4000 bytes of the page at each wait
+  std::vector<std::string> screens;    // the 4000 bytes of the page at each wait
+  std::vector<std::string> snapshots;  // the snapshot text at each wait (screen_text.h)
 
  private:
   pc::HeadlessFrontEnd inner_;

@@ -203,6 +203,10 @@ TEST_F(ExpressionCompiler, RefusesWhatTheEvaluatorStackCannotHold) {
   db_.block.stack_limit = 4;
   EXPECT_TRUE(Compile(Nested(5)).ok());
   EXPECT_EQ(Compile(Nested(6)).error, "Expression too complex");
+  // Nesting that writes no code yet is bounded too, so the parser never runs out of its own stack.
+  EXPECT_EQ(Compile(std::string(100000, '(') + "1").error, "Expression too complex");
+  EXPECT_EQ(Compile(std::string(100000, '-') + "1").error, "Expression too complex");
+  EXPECT_TRUE(Compile(std::string(50, '(') + "1" + std::string(50, ')')).ok());
 }
 
 TEST_F(ExpressionCompiler, RefusesCodeLongerThanTheSharedBlockKeeps) {
