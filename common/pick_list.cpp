@@ -9,6 +9,7 @@
 #include <charconv>
 
 #include "common/basic_numbers.h"
+#include "common/keyboard.h"
 #include "common/prompts.h"
 
 namespace kv::common {
@@ -33,6 +34,7 @@ class PickRun {
 
   void run() {
     const Screen saved = s_;
+    hide_cursor(c_.pc);
     prepare();
     for (;;) {
       draw();

@@ -7,6 +7,7 @@
 // painted in the select colours (0 on colour_select); a bar that loses the highlight gets the bright
 // pair of set 1, or, with hot letters (bit 512), the normal pair with its first capital bright.
 // The typed answer is shown after the prompt, behind the character of code 221, in the select colours.
+// The hardware cursor is hidden while the list waits.
 //
 // Results: `pk_number` is the chosen entry (1-based) or 0; `pk_text` what was chosen or typed ("" after
 // Esc and after keys that end the pick without a choice); the program's `key` holds the last key, with

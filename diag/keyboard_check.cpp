@@ -85,7 +85,8 @@ char hex_digit(int value) { return "0123456789ABCDEF"[value & 15]; }
 
 void draw_character_table(Video& video) {
   video.text(2, 2, "Code page 437", kBright);
-  for (int k = 0; k < 16; ++k) video.put(kTableTop - 1, kTableLeft + 2 + 2 * k, static_cast<uint8_t>(hex_digit(k)), kNormal);
+  for (int k = 0; k < 16; ++k)
+    video.put(kTableTop - 1, kTableLeft + 2 + 2 * k, static_cast<uint8_t>(hex_digit(k)), kNormal);
   video.box(kTableTop, kTableLeft, kTableTop + 17, kTableRight, kDoubleBox, kNormal);
   for (int row = 0; row < 16; ++row) {
     video.put(kTableTop + 1 + row, kTableLeft - 2, static_cast<uint8_t>(hex_digit(row)), kNormal);
@@ -97,7 +98,8 @@ void draw_character_table(Video& video) {
 
 void draw_attribute_block(Video& video) {
   video.text(2, kBlockLeft, "Attributes", kBright);
-  for (int k = 0; k < 16; ++k) video.put(kBlockTop - 1, kBlockLeft + 3 + 2 * k, static_cast<uint8_t>(hex_digit(k)), kNormal);
+  for (int k = 0; k < 16; ++k)
+    video.put(kBlockTop - 1, kBlockLeft + 3 + 2 * k, static_cast<uint8_t>(hex_digit(k)), kNormal);
   video.box(kBlockTop, kBlockLeft, kBlockTop + 9, kBlockRight, kSingleBox, kNormal);
   for (int background = 0; background < 8; ++background) {
     const int row = kBlockTop + 1 + background;
@@ -130,7 +132,8 @@ void draw_screen(Video& video) {
 
 std::string key_name(BiosKey key) {
   if (const kv::pc::keys::NamedKey* named = kv::pc::keys::find_named(key)) {
-    return named->field.empty() ? std::string(named->label) : std::string(named->field) + "  " + std::string(named->label);
+    return named->field.empty() ? std::string(named->label)
+                                : std::string(named->field) + "  " + std::string(named->label);
   }
   if (key.character == 0) return "extended key " + std::to_string(key.scan);
   if (key.character < 32) return std::string("Ctrl+") + static_cast<char>('@' + key.character);

@@ -15,7 +15,6 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/index_page.h"
@@ -29,18 +28,22 @@ class PageCache {
   // The image of `page`, or null when it is not cached.
   const uint8_t* find(uint32_t page) const;
   void store(uint32_t page, const uint8_t* image, bool dirty);
-  bool full() const { return pages_.size() >= kCapacity; }
+  bool full() const { return images_.size() >= kCapacity; }
   // Dirty pages in ascending order.
   std::vector<uint32_t> dirty_pages() const;
   void mark_clean(uint32_t page);
-  void clear() { pages_.clear(); }
+  void clear();
 
  private:
   struct Image {
     std::array<uint8_t, kPageBytes> bytes{};
+    uint32_t page = 0;
     bool dirty = false;
   };
-  std::unordered_map<uint32_t, Image> pages_;
+  static constexpr int32_t kNone = -1;
+  // Page numbers are dense (0 .. next free page), so a table indexed by page finds the image.
+  std::vector<int32_t> slot_of_;
+  std::vector<Image> images_;
 };
 
 }  // namespace kv::engine

@@ -1,6 +1,8 @@
 // Key comparisons; see key_compare.h.
 #include "engine/key_compare.h"
 
+#include <cstring>
+
 #include "engine/collation.h"
 
 namespace kv::engine {
@@ -34,11 +36,27 @@ KeyOrder rest_against_blanks(const uint8_t* a, size_t i, size_t n, const Collati
   return KeyOrder::kEqual;
 }
 
+// Length of the common prefix of a and b within n bytes that holds no NUL, eight bytes at a time.
+size_t plain_prefix(const uint8_t* a, const uint8_t* b, size_t n) {
+  constexpr uint64_t kLow = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t wa = 0, wb = 0;
+    std::memcpy(&wa, a + i, 8);
+    std::memcpy(&wb, b + i, 8);
+    if (wa != wb || ((wa - kLow) & ~wa & kHigh) != 0) break;
+  }
+  while (i < n && a[i] == b[i] && a[i] != 0) ++i;
+  return i;
+}
+
 }  // namespace
 
 KeyOrder compare_character(const uint8_t* a, const uint8_t* b, size_t n, bool exact) {
   const CollationTable* fold = exact ? nullptr : &collation_table();
-  for (size_t i = 0; i < n; ++i) {
+  // Equal bytes other than NUL are equal in both modes, so the scan starts at the first difference.
+  for (size_t i = plain_prefix(a, b, n); i < n; ++i) {
     if (a[i] == 0) return blanks_against_rest(b, i, n);
     if (b[i] == 0) return rest_against_blanks(a, i, n, fold);
     uint8_t ca = fold != nullptr ? (*fold)[a[i]] : a[i];

@@ -13,9 +13,7 @@ constexpr std::array<short, 8> kAnsi{0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kSixteenPairs = 1 + 16 * 8;
 constexpr int kEightPairs = 8 * 8;
 
-short eight_pair(int foreground, int background) {
-  return static_cast<short>(((foreground & 7) + 8 * background) ^ 7);
-}
+short eight_pair(int foreground, int background) { return static_cast<short>(((foreground & 7) + 8 * background) ^ 7); }
 
 }  // namespace
 

@@ -18,8 +18,8 @@ namespace kv::pc::term {
 
 struct TerminalColours {
   bool has_colours = true;
-  int colours = 8;   // COLORS
-  int pairs = 64;    // COLOR_PAIRS
+  int colours = 8;  // COLORS
+  int pairs = 64;   // COLOR_PAIRS
 };
 
 struct PairChoice {

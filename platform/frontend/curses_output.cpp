@@ -23,10 +23,11 @@ TerminalColours terminal_colours() {
   return colours;
 }
 
-CursesOutput::CursesOutput() : pairs_([] {
-  if (has_colors()) start_color();
-  return ColourPairs(terminal_colours());
-}()) {
+CursesOutput::CursesOutput()
+    : pairs_([] {
+        if (has_colors()) start_color();
+        return ColourPairs(terminal_colours());
+      }()) {
   if (pairs_.scheme() == ColourPairs::Scheme::None) return;
   assume_default_colors(COLOR_WHITE, COLOR_BLACK);
   for (const PairDefinition& definition : pairs_.definitions()) {

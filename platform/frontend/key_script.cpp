@@ -10,12 +10,6 @@
 namespace kv::pc {
 namespace {
 
-bool same_word(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -76,10 +70,10 @@ class Parser {
 
   void token(std::string_view body, int column) {
     if (!body.empty() && body.front() == '#') return code_token(body.substr(1), column);
-    if (body.size() >= 4 && same_word(body.substr(0, 4), "swap") && (body.size() == 4 || body[4] == ' ')) {
+    if (body.size() >= 4 && keys::same_name(body.substr(0, 4), "swap") && (body.size() == 4 || body[4] == ' ')) {
       return swap_token(trimmed(body.substr(4)), column);
     }
-    if (same_word(body, "Poll")) {
+    if (keys::same_name(body, "Poll")) {
       poll_pending_ = true;
       poll_line_ = line_;
       poll_column_ = column;

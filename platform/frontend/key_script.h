@@ -31,10 +31,10 @@ namespace kv::pc {
 struct ScriptStep {
   enum class Kind { Key, Swap };
   Kind kind = Kind::Key;
-  BiosKey key;          // Kind::Key
-  bool poll = false;    // Kind::Key: arrives at a status check
-  char drive = 0;       // Kind::Swap: 'A'..'Z'
-  int line = 1;         // where the step was written, from 1
+  BiosKey key;        // Kind::Key
+  bool poll = false;  // Kind::Key: arrives at a status check
+  char drive = 0;     // Kind::Swap: 'A'..'Z'
+  int line = 1;       // where the step was written, from 1
   int column = 1;
   friend bool operator==(const ScriptStep&, const ScriptStep&) = default;
 };

@@ -62,13 +62,13 @@ constexpr std::array<uint8_t, 95> kPrintableScan{
     0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // xyz{|}~
 };
 
+}  // namespace
+
 bool same_name(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
   });
 }
-
-}  // namespace
 
 std::span<const NamedKey> named_keys() { return kNamedKeys; }
 
@@ -86,17 +86,28 @@ const NamedKey* find_named(BiosKey key) {
 
 BiosKey key_for_character(uint8_t code) {
   switch (code) {
-    case 0: return BiosKey{0, 0x03};  // Ctrl-2
-    case 8: return kBackspace;
-    case 9: return kTab;
-    case 13: return kEnter;
-    case 27: return kEsc;
-    case 28: return BiosKey{28, 0x2B};  // Ctrl-backslash
-    case 29: return BiosKey{29, 0x1B};  // Ctrl-]
-    case 30: return BiosKey{30, 0x07};  // Ctrl-6
-    case 31: return BiosKey{31, 0x0C};  // Ctrl-minus
-    case 127: return BiosKey{127, 0x0E};  // Ctrl-Backspace
-    default: break;
+    case 0:
+      return BiosKey{0, 0x03};  // Ctrl-2
+    case 8:
+      return kBackspace;
+    case 9:
+      return kTab;
+    case 13:
+      return kEnter;
+    case 27:
+      return kEsc;
+    case 28:
+      return BiosKey{28, 0x2B};  // Ctrl-backslash
+    case 29:
+      return BiosKey{29, 0x1B};  // Ctrl-]
+    case 30:
+      return BiosKey{30, 0x07};  // Ctrl-6
+    case 31:
+      return BiosKey{31, 0x0C};  // Ctrl-minus
+    case 127:
+      return BiosKey{127, 0x0E};  // Ctrl-Backspace
+    default:
+      break;
   }
   if (code < 32) return BiosKey{code, kPrintableScan[static_cast<size_t>('A' + code - 1 - 32)]};
   if (code < 127) return BiosKey{code, kPrintableScan[static_cast<size_t>(code - 32)]};

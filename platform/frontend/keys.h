@@ -60,6 +60,9 @@ struct NamedKey {
 // Every named key: the 29 keys of the key table in table order, then Alt-E, Enter, Esc, Bksp, Space.
 std::span<const NamedKey> named_keys();
 
+// Whether two names are the same but for the case of their ASCII letters.
+bool same_name(std::string_view a, std::string_view b);
+
 // The key a script name stands for ("Enter", "F7", "ctrl-home"; case does not matter).
 std::optional<BiosKey> key_named(std::string_view script_name);
 

@@ -39,18 +39,25 @@ std::string capability(const char* name) {
 
 std::string closed_message(int signal_number) {
   switch (signal_number) {
-    case SIGHUP: return "the terminal was closed";
-    case SIGTERM: return "the package was told to stop (SIGTERM)";
-    case SIGINT: return "the package was interrupted (Ctrl-C)";
-    default: return "the terminal session has ended";
+    case SIGHUP:
+      return "the terminal was closed";
+    case SIGTERM:
+      return "the package was told to stop (SIGTERM)";
+    case SIGINT:
+      return "the package was interrupted (Ctrl-C)";
+    default:
+      return "the terminal session has ended";
   }
 }
 
 term::PlainColours plain_colours(term::ColourPairs::Scheme scheme) {
   switch (scheme) {
-    case term::ColourPairs::Scheme::Sixteen: return term::PlainColours::Sixteen;
-    case term::ColourPairs::Scheme::Eight: return term::PlainColours::Eight;
-    case term::ColourPairs::Scheme::None: break;
+    case term::ColourPairs::Scheme::Sixteen:
+      return term::PlainColours::Sixteen;
+    case term::ColourPairs::Scheme::Eight:
+      return term::PlainColours::Eight;
+    case term::ColourPairs::Scheme::None:
+      break;
   }
   return term::PlainColours::None;
 }

@@ -18,6 +18,7 @@ using namespace kv::pc::keys;
 // Far above the codes ncurses gives the extended keys of a terminfo entry (they follow KEY_MAX).
 constexpr int kExtraCodeBase = KEY_MAX + 0x400;
 
+// clang-format off
 constexpr auto kExtra = std::to_array<KeySequence>({
     // Keys with Ctrl: xterm and tmux (CSI 1;5 x), tmux over a screen entry, rxvt.
     {"\x1b[1;5H", kCtrlHome}, {"\x1b[1;5~", kCtrlHome}, {"\x1b[7;5~", kCtrlHome}, {"\x1b[7^", kCtrlHome},
@@ -31,7 +32,7 @@ constexpr auto kExtra = std::to_array<KeySequence>({
     // Shift-Tab (xterm, tmux; the Linux console's Esc Tab), Alt-F10 (modifier form and Esc prefix), Alt-E.
     {"\x1b[Z", kBackTab}, {"\x1b\t", kBackTab},
     {"\x1b[21;3~", kAltF10}, {"\x1b\x1b[21~", kAltF10},
-    {"\x1b" "e", kAltE}, {"\x1b" "E", kAltE},
+    {"\x1b\x65", kAltE}, {"\x1b\x45", kAltE},  // Esc e, Esc E
     // The plain keys in the forms of other terminals, for a TERM that names the wrong one.
     {"\x1b[H", kHome}, {"\x1bOH", kHome}, {"\x1b[1~", kHome}, {"\x1b[7~", kHome},
     {"\x1b[F", kEnd}, {"\x1bOF", kEnd}, {"\x1b[4~", kEnd}, {"\x1b[8~", kEnd},
@@ -44,6 +45,7 @@ constexpr auto kExtra = std::to_array<KeySequence>({
     {"\x1b[17~", function_key(6)}, {"\x1b[18~", function_key(7)}, {"\x1b[19~", function_key(8)},
     {"\x1b[20~", function_key(9)}, {"\x1b[21~", function_key(10)},
 });
+// clang-format on
 
 constexpr int kMaxSequenceTail = 16;
 
@@ -65,21 +67,40 @@ std::optional<BiosKey> key_from_curses_code(int code) {
   }
   if (code >= KEY_F(1) && code <= KEY_F(10)) return function_key(code - KEY_F(0));
   switch (code) {
-    case KEY_UP: return kUp;
-    case KEY_DOWN: return kDown;
-    case KEY_LEFT: return kLeft;
-    case KEY_RIGHT: return kRight;
-    case KEY_HOME: case KEY_A1: return kHome;
-    case KEY_END: case KEY_C1: return kEnd;
-    case KEY_PPAGE: case KEY_A3: return kPgUp;
-    case KEY_NPAGE: case KEY_C3: return kPgDn;
-    case KEY_IC: return kIns;
-    case KEY_DC: return kDel;
-    case KEY_BTAB: return kBackTab;
-    case KEY_BACKSPACE: return kBackspace;
-    case KEY_ENTER: return kEnter;
-    case KEY_F(58): return kAltF10;  // xterm-style entries number Alt+F10 as F58
-    default: return std::nullopt;
+    case KEY_UP:
+      return kUp;
+    case KEY_DOWN:
+      return kDown;
+    case KEY_LEFT:
+      return kLeft;
+    case KEY_RIGHT:
+      return kRight;
+    case KEY_HOME:
+    case KEY_A1:
+      return kHome;
+    case KEY_END:
+    case KEY_C1:
+      return kEnd;
+    case KEY_PPAGE:
+    case KEY_A3:
+      return kPgUp;
+    case KEY_NPAGE:
+    case KEY_C3:
+      return kPgDn;
+    case KEY_IC:
+      return kIns;
+    case KEY_DC:
+      return kDel;
+    case KEY_BTAB:
+      return kBackTab;
+    case KEY_BACKSPACE:
+      return kBackspace;
+    case KEY_ENTER:
+      return kEnter;
+    case KEY_F(58):
+      return kAltF10;  // xterm-style entries number Alt+F10 as F58
+    default:
+      return std::nullopt;
   }
 }
 

@@ -1,13 +1,13 @@
 // Signal handlers that give the terminal back; see terminal_signals.h.
 #include "platform/frontend/terminal_signals.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-
-#include <unistd.h>
 
 namespace kv::pc::term {
 namespace {

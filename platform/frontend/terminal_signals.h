@@ -11,9 +11,9 @@
 // Everything a handler does is async-signal-safe: tcsetattr and write of bytes prepared when armed.
 #pragma once
 
-#include <string>
-
 #include <termios.h>
+
+#include <string>
 
 namespace kv::pc::term {
 

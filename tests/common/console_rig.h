@@ -7,8 +7,7 @@
 //   rig.tones_at(kErrorHz)                 // how often the error tone started
 //
 // Every wait for a key records the BIOS cursor (position and shape word), the page's bytes and the
-// snapshot text; the
-// quit action counts its calls and returns, so a prompt goes on waiting after it.
+// snapshot text; the quit action counts its calls and returns, so a prompt goes on waiting after it.
 #pragma once
 
 #include <algorithm>

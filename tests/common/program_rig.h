@@ -92,6 +92,7 @@ class ProgramRig {
     if (options.engine) start_engine();
     pc::dos::select_drive(pc(), static_cast<uint8_t>(shared.program_drive[0] - 'A'));
     pc::dos::change_directory(pc(), shared.program_drive + shared.program_path);
+    program_file_ = shared.program_drive + (options.diskette_system ? "\\" : "\\KORVAN\\") + "KVTEST.EXE";
     pc_.machine().ports().set_speaker([this](unsigned hz) {
       if (hz != 0) tones.push_back(hz);
     });
@@ -120,8 +121,8 @@ class ProgramRig {
            std::function<void(common::ProgramExits&)> quit = nullptr) {
     body_ = std::move(body);
     quit_ = std::move(quit);
-    const std::string dir = shared.program_path == "\\" ? "\\" : shared.program_path + "\\";
-    exec_error = pc().loader().exec(shared.program_drive + dir + "KVTEST.EXE", "");
+    exec_error = pc().loader().exec(program_file_, "");
+    if (exec_error != 0) ADD_FAILURE() << "KVTEST did not start: DOS error " << int{exec_error};
   }
 
   common::SharedBlock& shared;
@@ -169,6 +170,7 @@ class ProgramRig {
   }
 
   std::filesystem::path program_folder_;
+  std::string program_file_;  // the DOS name of KVTEST.EXE
   std::function<void(common::ProgramExits&)> body_;
   std::function<void(common::ProgramExits&)> quit_;
 };

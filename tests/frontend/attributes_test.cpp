@@ -1,9 +1,8 @@
 // Attribute bytes to styles (colour and monochrome adapters), and styles to curses colour pairs.
 #include "platform/frontend/attributes.h"
 
-#include <gtest/gtest.h>
-
 #include <curses.h>
+#include <gtest/gtest.h>
 
 #include <map>
 #include <set>
@@ -19,28 +18,32 @@ struct StyleCase {
 };
 
 TEST(Attributes, ColourAdapterTakesForegroundBackgroundAndBlinkBits) {
-  for (const StyleCase& c : {StyleCase{0x07, {7, 0, false, false}}, {0x1F, {15, 1, false, false}},
-                             {0x4E, {14, 4, false, false}}, {0x70, {0, 7, false, false}},
-                             {0x8F, {15, 0, true, false}}, {0xF0, {0, 7, true, false}},
-                             {0x01, {1, 0, false, false}}, {0x00, {0, 0, false, false}}}) {
+  for (const StyleCase& c : {StyleCase{0x07, {7, 0, false, false}},
+                             {0x1F, {15, 1, false, false}},
+                             {0x4E, {14, 4, false, false}},
+                             {0x70, {0, 7, false, false}},
+                             {0x8F, {15, 0, true, false}},
+                             {0xF0, {0, 7, true, false}},
+                             {0x01, {1, 0, false, false}},
+                             {0x00, {0, 0, false, false}}}) {
     EXPECT_EQ(colour_style(c.attribute), c.style) << std::hex << int(c.attribute);
   }
 }
 
 TEST(Attributes, MonochromeAdapterShowsWhatTheAttributeMeans) {
-  for (const StyleCase& c : {StyleCase{0x00, {0, 0, false, false}},   // invisible
-                             {0x08, {0, 0, false, false}},            // invisible, bright or not
-                             {0x80, {0, 0, false, false}},            // invisible does not blink
-                             {0x01, {7, 0, false, true}},             // underline
-                             {0x09, {15, 0, false, true}},            // bright underline
-                             {0x07, {7, 0, false, false}},            // normal
-                             {0x0F, {15, 0, false, false}},           // bright
-                             {0x70, {0, 7, false, false}},            // reverse
-                             {0x78, {8, 7, false, false}},            // reverse with the intensity bit
-                             {0xF0, {0, 7, true, false}},             // blinking reverse
-                             {0x87, {7, 0, true, false}},             // blinking
-                             {0x8F, {15, 0, true, false}},            // blinking bright
-                             {0x1F, {15, 0, false, false}},           // colours mean nothing: bright
+  for (const StyleCase& c : {StyleCase{0x00, {0, 0, false, false}},  // invisible
+                             {0x08, {0, 0, false, false}},           // invisible, bright or not
+                             {0x80, {0, 0, false, false}},           // invisible does not blink
+                             {0x01, {7, 0, false, true}},            // underline
+                             {0x09, {15, 0, false, true}},           // bright underline
+                             {0x07, {7, 0, false, false}},           // normal
+                             {0x0F, {15, 0, false, false}},          // bright
+                             {0x70, {0, 7, false, false}},           // reverse
+                             {0x78, {8, 7, false, false}},           // reverse with the intensity bit
+                             {0xF0, {0, 7, true, false}},            // blinking reverse
+                             {0x87, {7, 0, true, false}},            // blinking
+                             {0x8F, {15, 0, true, false}},           // blinking bright
+                             {0x1F, {15, 0, false, false}},          // colours mean nothing: bright
                              {0x47, {7, 0, false, false}},
                              {0x02, {7, 0, false, false}}}) {
     EXPECT_EQ(mono_style(c.attribute), c.style) << std::hex << int(c.attribute);

@@ -22,12 +22,12 @@ TEST(Cp437, AsciiIsItselfAndTheUpperHalfHasItsGlyphs) {
     char32_t glyph;
   };
   // Accented letters, box drawing (single, double and mixed), blocks, Greek and signs.
-  for (const Case& c : {Case{128, U'Ç'}, {130, U'é'}, {142, U'Ä'}, {154, U'Ü'}, {158, U'₧'}, {164, U'ñ'},
-                        {176, U'░'}, {179, U'│'}, {181, U'╡'}, {186, U'║'}, {187, U'╗'}, {188, U'╝'},
-                        {196, U'─'}, {197, U'┼'}, {200, U'╚'}, {201, U'╔'}, {205, U'═'}, {206, U'╬'},
-                        {209, U'╤'}, {216, U'╪'}, {218, U'┌'}, {219, U'█'}, {220, U'▄'}, {221, U'▌'},
-                        {222, U'▐'}, {223, U'▀'}, {224, U'α'}, {225, U'ß'}, {227, U'π'}, {236, U'∞'},
-                        {241, U'±'}, {248, U'°'}, {253, U'²'}, {254, U'■'}, {255, U'\u00A0'}}) {
+  for (const Case& c :
+       {Case{128, U'Ç'}, {130, U'é'}, {142, U'Ä'}, {154, U'Ü'}, {158, U'₧'}, {164, U'ñ'}, {176, U'░'},
+        {179, U'│'},     {181, U'╡'}, {186, U'║'}, {187, U'╗'}, {188, U'╝'}, {196, U'─'}, {197, U'┼'},
+        {200, U'╚'},     {201, U'╔'}, {205, U'═'}, {206, U'╬'}, {209, U'╤'}, {216, U'╪'}, {218, U'┌'},
+        {219, U'█'},     {220, U'▄'}, {221, U'▌'}, {222, U'▐'}, {223, U'▀'}, {224, U'α'}, {225, U'ß'},
+        {227, U'π'},     {236, U'∞'}, {241, U'±'}, {248, U'°'}, {253, U'²'}, {254, U'■'}, {255, U'\u00A0'}}) {
     EXPECT_EQ(from_cp437(c.code), c.glyph) << int(c.code);
   }
 }
@@ -63,7 +63,8 @@ TEST(Cp437, Utf8EncodesAndDecodesEveryLength) {
 }
 
 TEST(Cp437, MalformedUtf8IsRejectedOneByteAtATime) {
-  for (std::string bad : {"\x80", "\xC3", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF5\x80\x80\x80", "\xE2\x28\xA1"}) {
+  for (std::string bad :
+       {"\x80", "\xC3", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF5\x80\x80\x80", "\xE2\x28\xA1"}) {
     size_t pos = 0;
     EXPECT_EQ(next_utf8(bad, pos), std::nullopt) << testing::PrintToString(bad);
     EXPECT_EQ(pos, 1u);

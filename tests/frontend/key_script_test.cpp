@@ -30,8 +30,7 @@ TEST_P(KeyScriptKeys, BecomeTheBiosPairs) {
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyScriptKeys,
     testing::Values(
-        ScriptCase{"", {}},
-        ScriptCase{"aZ5", {{'a', 0x1E}, {'Z', 0x2C}, {'5', 0x06}}},
+        ScriptCase{"", {}}, ScriptCase{"aZ5", {{'a', 0x1E}, {'Z', 0x2C}, {'5', 0x06}}},
         ScriptCase{" !?~", {{' ', 0x39}, {'!', 0x02}, {'?', 0x35}, {'~', 0x29}}},
         ScriptCase{"ab\ncd\r\ne\rf", {{'a', 0x1E}, {'b', 0x30}, {'c', 0x2E}, {'d', 0x20}, {'e', 0x12}, {'f', 0x21}}},
         ScriptCase{"{Enter}{Esc}{Tab}{Bksp}{Space}", {{13, 0x1C}, {27, 0x01}, {9, 0x0F}, {8, 0x0E}, {32, 0x39}}},
@@ -41,10 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"{Ctrl-Home}{Ctrl-End}{Ctrl-Left}{Ctrl-Right}{Ctrl-PgUp}{Ctrl-PgDn}",
                    {{0, 119}, {0, 117}, {0, 115}, {0, 116}, {0, 132}, {0, 118}}},
         ScriptCase{"{enter}{F10}{ctrl-pgup}", {{13, 0x1C}, {0, 68}, {0, 132}}},
-        ScriptCase{"{#65}{#0}{#13}{#127}{#130}{#255}", {{65, 0x1E}, {0, 0x03}, {13, 0x1C}, {127, 0x0E}, {130, 0}, {255, 0}}},
+        ScriptCase{"{#65}{#0}{#13}{#127}{#130}{#255}",
+                   {{65, 0x1E}, {0, 0x03}, {13, 0x1C}, {127, 0x0E}, {130, 0}, {255, 0}}},
         ScriptCase{"{#1}{#26}{#9}", {{1, 0x1E}, {26, 0x2C}, {9, 0x0F}}},
-        ScriptCase{"{{}{{", {{'{', 0x1A}, {'}', 0x1B}, {'{', 0x1A}}},
-        ScriptCase{"é½╔", {{130, 0}, {171, 0}, {201, 0}}},
+        ScriptCase{"{{}{{", {{'{', 0x1A}, {'}', 0x1B}, {'{', 0x1A}}}, ScriptCase{"é½╔", {{130, 0}, {171, 0}, {201, 0}}},
         ScriptCase{"\t", {{9, 0x0F}}}));
 
 TEST(KeyScript, PollMarksOnlyTheKeyAfterIt) {
@@ -93,8 +92,8 @@ TEST_P(KeyScriptFaults, NameTheirLineAndColumn) {
     EXPECT_EQ(error.line(), fault.line) << fault.script;
     EXPECT_EQ(error.column(), fault.column) << fault.script;
     EXPECT_NE(std::string(error.what()).find(fault.words), std::string::npos) << error.what();
-    EXPECT_NE(std::string(error.what()).find("line " + std::to_string(fault.line) + ", column " +
-                                             std::to_string(fault.column)),
+    EXPECT_NE(std::string(error.what())
+                  .find("line " + std::to_string(fault.line) + ", column " + std::to_string(fault.column)),
               std::string::npos)
         << error.what();
   }
@@ -103,20 +102,13 @@ TEST_P(KeyScriptFaults, NameTheirLineAndColumn) {
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyScriptFaults,
     testing::Values(FaultCase{"ab{Entr}", 1, 3, "unknown key name {Entr}"},
-                    FaultCase{"x\ny{}", 2, 2, "unknown key name {}"},
-                    FaultCase{"ab\n{Enter", 2, 1, "not closed"},
-                    FaultCase{"{Enter\n}", 1, 1, "not closed"},
-                    FaultCase{"{#256}", 1, 1, "above 255"},
-                    FaultCase{"{#99999999999}", 1, 1, "above 255"},
-                    FaultCase{"{#}", 1, 1, "decimal code"},
-                    FaultCase{"{#-1}", 1, 1, "decimal code"},
-                    FaultCase{"{#4a}", 1, 1, "decimal code"},
-                    FaultCase{"a{swap 1}", 1, 2, "drive letter"},
-                    FaultCase{"{swap}", 1, 1, "drive letter"},
-                    FaultCase{"{swap AB}", 1, 1, "drive letter"},
-                    FaultCase{"ab{Poll}", 1, 3, "no key after it"},
-                    FaultCase{"a\xFF", 1, 2, "not UTF-8"},
-                    FaultCase{"€", 1, 1, "no code page 437 code"}));
+                    FaultCase{"x\ny{}", 2, 2, "unknown key name {}"}, FaultCase{"ab\n{Enter", 2, 1, "not closed"},
+                    FaultCase{"{Enter\n}", 1, 1, "not closed"}, FaultCase{"{#256}", 1, 1, "above 255"},
+                    FaultCase{"{#99999999999}", 1, 1, "above 255"}, FaultCase{"{#}", 1, 1, "decimal code"},
+                    FaultCase{"{#-1}", 1, 1, "decimal code"}, FaultCase{"{#4a}", 1, 1, "decimal code"},
+                    FaultCase{"a{swap 1}", 1, 2, "drive letter"}, FaultCase{"{swap}", 1, 1, "drive letter"},
+                    FaultCase{"{swap AB}", 1, 1, "drive letter"}, FaultCase{"ab{Poll}", 1, 3, "no key after it"},
+                    FaultCase{"a\xFF", 1, 2, "not UTF-8"}, FaultCase{"€", 1, 1, "no code page 437 code"}));
 
 }  // namespace
 }  // namespace kv::pc

@@ -60,21 +60,17 @@ TEST(KeyboardCheck, ShowsTheTablesAndEachKeyUntilEscTwice) {
   EXPECT_TRUE(test::matches_golden(run.snapshots()[1], "kvcheck/after_letter"));
   EXPECT_TRUE(test::matches_golden(run.snapshots()[4], "kvcheck/after_one_esc"));
   EXPECT_TRUE(test::matches_golden(run.final_screen(), "kvcheck/final"));
-  EXPECT_EQ(key_line(run.snapshots()[2]),
-            "Character   0 (00h)   Scan code  59 (3Bh)   key_f1  F1");
-  EXPECT_EQ(key_line(run.snapshots()[3]),
-            "Character   0 (00h)   Scan code 132 (84h)   key_ctrl_pgup  Ctrl+PgUp");
+  EXPECT_EQ(key_line(run.snapshots()[2]), "Character   0 (00h)   Scan code  59 (3Bh)   key_f1  F1");
+  EXPECT_EQ(key_line(run.snapshots()[3]), "Character   0 (00h)   Scan code 132 (84h)   key_ctrl_pgup  Ctrl+PgUp");
   EXPECT_EQ(key_line(run.snapshots()[5]), "Character 120 (78h)   Scan code  45 (2Dh)   \"x\"");
-  EXPECT_EQ(screen_line(run.snapshots()[5], 24),
-            "Press keys to see their codes. Esc twice or Alt+F10 ends the check.");
+  EXPECT_EQ(screen_line(run.snapshots()[5], 24), "Press keys to see their codes. Esc twice or Alt+F10 ends the check.");
 }
 
 TEST(KeyboardCheck, AltF10EndsAtOnce) {
   CheckRun run("{Alt-F10}never read");
   EXPECT_EQ(run.error(), 0);
   EXPECT_EQ(run.snapshots().size(), 1u);
-  EXPECT_EQ(key_line(run.final_screen()),
-            "Character   0 (00h)   Scan code 113 (71h)   key_quit  Alt+F10");
+  EXPECT_EQ(key_line(run.final_screen()), "Character   0 (00h)   Scan code 113 (71h)   key_quit  Alt+F10");
   EXPECT_GT(run.keys_left(), 0u);
 }
 

@@ -72,9 +72,12 @@ TEST(SnapshotText, CursorIsOffWhenHiddenInvertedOrOutsideTheScreen) {
     std::string line;
   };
   test::TempPc pc;
-  for (const Case& c : {Case{0, 0, 0x0607, "cursor 1,1 on"}, {24, 79, 0x000D, "cursor 25,80 on"},
-                        {4, 5, 0x2607, "cursor 5,6 off"}, {4, 5, 0x0706, "cursor 5,6 off"},
-                        {4, 5, 0x0C0C, "cursor 5,6 on"}, {25, 0, 0x0607, "cursor 26,1 off"},
+  for (const Case& c : {Case{0, 0, 0x0607, "cursor 1,1 on"},
+                        {24, 79, 0x000D, "cursor 25,80 on"},
+                        {4, 5, 0x2607, "cursor 5,6 off"},
+                        {4, 5, 0x0706, "cursor 5,6 off"},
+                        {4, 5, 0x0C0C, "cursor 5,6 on"},
+                        {25, 0, 0x0607, "cursor 26,1 off"},
                         {3, 80, 0x0607, "cursor 4,81 off"}}) {
     bios_cursor(pc.machine(), c.row, c.column, c.shape);
     EXPECT_EQ(lines_of(snapshot_text(pc.machine())).back(), c.line) << std::hex << c.shape;

@@ -3,9 +3,8 @@
 #include "platform/frontend/terminal_keys.h"
 
 #include <curses.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
@@ -24,17 +23,21 @@ struct SequenceCase {
   BiosKey key;
 };
 
+// clang-format off
 const std::vector<SequenceCase> kSequenceCases = {
-    {"\x1b[1;5H", kCtrlHome},  {"\x1b[1;5F", kCtrlEnd},   {"\x1b[1;5D", kCtrlLeft}, {"\x1b[1;5C", kCtrlRight},
-    {"\x1b[5;5~", kCtrlPgUp},  {"\x1b[6;5~", kCtrlPgDn},  {"\x1b[Z", kBackTab},     {"\x1b[21;3~", kAltF10},
-    {"\x1b\x1b[21~", kAltF10}, {"\x1b" "e", kAltE},       {"\x1b[1;5~", kCtrlHome}, {"\x1b[4;5~", kCtrlEnd},
-    {"\x1bOd", kCtrlLeft},     {"\x1bOc", kCtrlRight},    {"\x1b[5^", kCtrlPgUp},   {"\x1b[6^", kCtrlPgDn},
-    {"\x1b[7^", kCtrlHome},    {"\x1b[8^", kCtrlEnd},     {"\x1bOP", kF1},          {"\x1b[21~", kF10},
-    {"\x1b[1~", kHome},        {"\x1b[4~", kEnd},         {"\x1b[3~", kDel},        {"\x1b[2~", kIns},
+    {"\x1b[1;5H", kCtrlHome}, {"\x1b[1;5F", kCtrlEnd},  {"\x1b[1;5D", kCtrlLeft}, {"\x1b[1;5C", kCtrlRight},
+    {"\x1b[5;5~", kCtrlPgUp}, {"\x1b[6;5~", kCtrlPgDn}, {"\x1b[Z", kBackTab},     {"\x1b[21;3~", kAltF10},
+    {"\x1b\x1b[21~", kAltF10}, {"\x1b\x65", kAltE},      {"\x1b[1;5~", kCtrlHome}, {"\x1b[4;5~", kCtrlEnd},
+    {"\x1bOd", kCtrlLeft},    {"\x1bOc", kCtrlRight},   {"\x1b[5^", kCtrlPgUp},   {"\x1b[6^", kCtrlPgDn},
+    {"\x1b[7^", kCtrlHome},   {"\x1b[8^", kCtrlEnd},    {"\x1bOP", kF1},          {"\x1b[21~", kF10},
+    {"\x1b[1~", kHome},       {"\x1b[4~", kEnd},        {"\x1b[3~", kDel},        {"\x1b[2~", kIns},
 };
+// clang-format on
 
 TEST(TerminalKeys, ExtraSequencesStandForTheirKeys) {
-  for (const SequenceCase& c : kSequenceCases) EXPECT_EQ(sequence_key(c.bytes), std::optional<BiosKey>(c.key)) << c.bytes.substr(1);
+  for (const SequenceCase& c : kSequenceCases) {
+    EXPECT_EQ(sequence_key(c.bytes), std::optional<BiosKey>(c.key)) << c.bytes.substr(1);
+  }
   EXPECT_EQ(sequence_key("\x1b[99~"), std::nullopt);
 }
 
@@ -52,12 +55,28 @@ TEST(TerminalKeys, NcursesKeyCodesBecomeExtendedKeys) {
     int code;
     std::optional<BiosKey> key;
   };
-  for (const Case& c : {Case{KEY_UP, kUp}, {KEY_DOWN, kDown}, {KEY_LEFT, kLeft}, {KEY_RIGHT, kRight},
-                        {KEY_HOME, kHome}, {KEY_END, kEnd}, {KEY_PPAGE, kPgUp}, {KEY_NPAGE, kPgDn},
-                        {KEY_IC, kIns}, {KEY_DC, kDel}, {KEY_BTAB, kBackTab}, {KEY_F(1), kF1},
-                        {KEY_F(7), function_key(7)}, {KEY_F(10), kF10}, {KEY_F(58), kAltF10},
-                        {KEY_BACKSPACE, kBackspace}, {KEY_ENTER, kEnter}, {KEY_A1, kHome}, {KEY_C3, kPgDn},
-                        {KEY_F(11), std::nullopt}, {KEY_MOUSE, std::nullopt}, {KEY_B2, std::nullopt}}) {
+  for (const Case& c : {Case{KEY_UP, kUp},
+                        {KEY_DOWN, kDown},
+                        {KEY_LEFT, kLeft},
+                        {KEY_RIGHT, kRight},
+                        {KEY_HOME, kHome},
+                        {KEY_END, kEnd},
+                        {KEY_PPAGE, kPgUp},
+                        {KEY_NPAGE, kPgDn},
+                        {KEY_IC, kIns},
+                        {KEY_DC, kDel},
+                        {KEY_BTAB, kBackTab},
+                        {KEY_F(1), kF1},
+                        {KEY_F(7), function_key(7)},
+                        {KEY_F(10), kF10},
+                        {KEY_F(58), kAltF10},
+                        {KEY_BACKSPACE, kBackspace},
+                        {KEY_ENTER, kEnter},
+                        {KEY_A1, kHome},
+                        {KEY_C3, kPgDn},
+                        {KEY_F(11), std::nullopt},
+                        {KEY_MOUSE, std::nullopt},
+                        {KEY_B2, std::nullopt}}) {
     EXPECT_EQ(key_from_curses_code(c.code), c.key) << c.code;
   }
 }
@@ -67,10 +86,19 @@ TEST(TerminalKeys, TypedCharactersBecomeOrdinaryKeys) {
     char32_t character;
     std::optional<BiosKey> key;
   };
-  for (const Case& c : {Case{U'\r', kEnter}, {U'\n', kEnter}, {0x7F, kBackspace}, {8, kBackspace},
-                        {U'\t', kTab}, {U' ', kSpace}, {U'q', BiosKey{'q', 0x10}}, {U'Q', BiosKey{'Q', 0x10}},
-                        {U'7', BiosKey{'7', 0x08}}, {1, BiosKey{1, 0x1E}}, {U'é', BiosKey{130, 0}},
-                        {U'£', BiosKey{156, 0}}, {U'€', std::nullopt}}) {
+  for (const Case& c : {Case{U'\r', kEnter},
+                        {U'\n', kEnter},
+                        {0x7F, kBackspace},
+                        {8, kBackspace},
+                        {U'\t', kTab},
+                        {U' ', kSpace},
+                        {U'q', BiosKey{'q', 0x10}},
+                        {U'Q', BiosKey{'Q', 0x10}},
+                        {U'7', BiosKey{'7', 0x08}},
+                        {1, BiosKey{1, 0x1E}},
+                        {U'é', BiosKey{130, 0}},
+                        {U'£', BiosKey{156, 0}},
+                        {U'€', std::nullopt}}) {
     EXPECT_EQ(key_from_character(c.character), c.key) << static_cast<uint32_t>(c.character);
   }
 }
@@ -128,9 +156,13 @@ TEST(TerminalKeysThroughNcurses, XtermAndTmuxSequences) {
     std::string bytes;
     std::vector<BiosKey> keys;
   };
-  for (const Case& c : {Case{"\x1bOA\x1bOB\x1b[A", {kUp, kDown, kUp}}, {"\r\x7f\t", {kEnter, kBackspace, kTab}},
-                        {"aé═", {{'a', 0x1E}, {130, 0}, {205, 0}}}, {"\x1b", {kEsc}}, {"\x1b\x1b", {kEsc, kEsc}},
-                        {"\x1b[99;9~x", {{'x', 0x2D}}}, {"\x1b[1;2P", {}}}) {
+  for (const Case& c : {Case{"\x1bOA\x1bOB\x1b[A", {kUp, kDown, kUp}},
+                        {"\r\x7f\t", {kEnter, kBackspace, kTab}},
+                        {"aé═", {{'a', 0x1E}, {130, 0}, {205, 0}}},
+                        {"\x1b", {kEsc}},
+                        {"\x1b\x1b", {kEsc, kEsc}},
+                        {"\x1b[99;9~x", {{'x', 0x2D}}},
+                        {"\x1b[1;2P", {}}}) {
     EXPECT_EQ(terminal.type(c.bytes), c.keys) << c.bytes;
   }
 }
@@ -142,8 +174,14 @@ TEST(TerminalKeysThroughNcurses, LinuxConsoleSequences) {
     std::string bytes;
     BiosKey key;
   };
-  for (const Case& c : {Case{"\x1b[[A", kF1}, {"\x1b[[E", function_key(5)}, {"\x1b[21~", kF10}, {"\x1b[1~", kHome},
-                        {"\x1b[4~", kEnd}, {"\x1b\t", kBackTab}, {"\x1b[6~", kPgDn}, {"\x7f", kBackspace}}) {
+  for (const Case& c : {Case{"\x1b[[A", kF1},
+                        {"\x1b[[E", function_key(5)},
+                        {"\x1b[21~", kF10},
+                        {"\x1b[1~", kHome},
+                        {"\x1b[4~", kEnd},
+                        {"\x1b\t", kBackTab},
+                        {"\x1b[6~", kPgDn},
+                        {"\x7f", kBackspace}}) {
     EXPECT_EQ(terminal.type(c.bytes), std::vector<BiosKey>{c.key}) << c.bytes.substr(1);
   }
 }

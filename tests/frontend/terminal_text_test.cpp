@@ -44,7 +44,8 @@ TEST(TerminalText, LastScreenKeepsColoursAndDropsTrailingBlanks) {
             "\x1b[0;37;40mAB\x1b[0;93;44mx\x1b[0m\n"
             "\n"
             "\x1b[0;37;40m \x1b[0;97;40;5m─\x1b[0m\n"
-            "\x1b[0;37;40m" + std::string(78, ' ') + "\x1b[0;30;47m  \x1b[0m\n");
+            "\x1b[0;37;40m" +
+                std::string(78, ' ') + "\x1b[0;30;47m  \x1b[0m\n");
   EXPECT_EQ(plain_screen(cells, false, PlainColours::Eight).substr(0, 30), "\x1b[0;37;40mAB\x1b[0;1;33;44mx\x1b[0m\n");
   EXPECT_EQ(plain_screen(cells, false, PlainColours::None), "ABx\n\n ─\n" + std::string(80, ' ') + "\n");
 }

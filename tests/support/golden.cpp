@@ -49,15 +49,17 @@ std::filesystem::path golden_path(const std::string& name) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     return ::testing::AssertionFailure() << "golden file " << path << " is missing (KV_UPDATE_GOLDEN=1 writes it); "
-                                         << "the screen was:\n" << actual;
+                                         << "the screen was:\n"
+                                         << actual;
   }
   std::ostringstream expected;
   expected << in.rdbuf();
   if (expected.str() == actual) return ::testing::AssertionSuccess();
   const size_t line = first_difference_line(expected.str(), actual);
-  return ::testing::AssertionFailure() << "screen differs from " << path << " at line " << line + 1 << "\n  golden: "
-                                       << line_at(expected.str(), line) << "\n  actual: " << line_at(actual, line)
-                                       << "\nthe screen was:\n" << actual;
+  return ::testing::AssertionFailure() << "screen differs from " << path << " at line " << line + 1
+                                       << "\n  golden: " << line_at(expected.str(), line)
+                                       << "\n  actual: " << line_at(actual, line) << "\nthe screen was:\n"
+                                       << actual;
 }
 
 }  // namespace kv::test

@@ -7,10 +7,10 @@
 // line that differs and the whole actual text, so the change can be read in the test output.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace kv::test {
 
