@@ -59,12 +59,13 @@ IndexControl* free_control(EngineState& e) {
 }
 
 // The geometry a header describes is one the page code can work with: a key type of 0 or 1, numeric
-// keys of 8 bytes, entry size = key length + 8, and between 4 entries per page (so that both halves of
-// a split keep two entries) and as many as fit.
+// keys of 8 bytes, an entry size of at least key length + 8 (other programs round it up to a multiple
+// of 4), and between 4 entries per page (so that both halves of a split keep two entries) and as many
+// as fit.
 bool geometry_valid(const IndexControl& c) {
   if (c.key_type > kNumericKey || c.key_length == 0) return false;
   if (c.key_type == kNumericKey && c.key_length != kNumericKeyBytes) return false;
-  if (c.entry_size != c.key_length + kEntryHeaderBytes) return false;
+  if (c.entry_size < c.key_length + kEntryHeaderBytes) return false;
   return c.entries_per_page >= 4 && c.entries_per_page <= page_capacity(c.entry_size);
 }
 

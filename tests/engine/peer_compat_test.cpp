@@ -260,6 +260,7 @@ TEST(PeerCompat, PublicFixturesAreReadExtendedAndStayReadable) {
     if (memo) writable_copy(root + f.dbt, dbt);
     std::vector<RunResult> before;
     for (Peer p : peers) before.push_back(peer_dump(p, dbf, memo ? dbt : std::filesystem::path{}));
+    ASSERT_EQ(before[0].exit_code, 0) << "python3-dbfread reads every sample";
 
     Table t(e, "C:\\SAMPLE.DBF", memo ? "C:\\SAMPLE.DBT" : "");
     uint16_t count = t.count();
