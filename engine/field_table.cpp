@@ -37,6 +37,27 @@ bool known_type(char type) {
   return type == 'C' || type == 'D' || type == 'L' || type == 'M' || type == 'N';
 }
 
+// Checks the FieldEntry row at `from` and writes its descriptor at `to` (locations 103-106); adds
+// its length to `sum` and notes a memo field.
+int16_t build_descriptor(EngineState& e, uint32_t from, uint32_t to, uint32_t& sum, bool& memo) {
+  pc::Memory& m = e.pc.memory();
+  m.fill(to, 0, kDescriptorBytes);
+  uint32_t length = name_length(m, from);
+  if (length > kMaxNameLength) return fail(e.regs, kFailed, 103, kBadParameterCode);
+  m.copy(from, to, length);
+  auto type = static_cast<char>(m.read8(from + 11) & ~0x20);
+  if (!known_type(type)) return fail(e.regs, kFailed, 104, kBadParameterCode);
+  uint8_t field_length = forced_length(type, m.read8(from + 12));
+  if (field_length == 0 || field_length > kMaxFieldLength) return fail(e.regs, kFailed, 105, kBadParameterCode);
+  sum += field_length;
+  if (sum > kMaxFieldSum) return fail(e.regs, kFailed, 106, kBadParameterCode);
+  m.write8(to + kTypeAt, static_cast<uint8_t>(type));
+  m.write8(to + kLengthAt, field_length);
+  m.write8(to + kDecimalsAt, type == 'N' ? m.read8(from + 13) : 0);
+  memo = memo || type == 'M';
+  return kDone;
+}
+
 }  // namespace
 
 int count_descriptors(const pc::Memory& m, uint32_t header, uint32_t available) {
@@ -80,20 +101,8 @@ int16_t build_header(EngineState& e, pc::FarPtr work, int field_count, pc::FarPt
   for (int i = 0; i < field_count; ++i) {
     uint32_t from = fields.address() + static_cast<uint32_t>(kFieldEntryBytes * i);
     uint32_t to = base + kFirstDescriptor + kDescriptorBytes * static_cast<uint32_t>(i);
-    m.fill(to, 0, kDescriptorBytes);
-    uint32_t length = name_length(m, from);
-    if (length > kMaxNameLength) return fail(e.regs, kFailed, 103, kBadParameterCode);
-    m.copy(from, to, length);
-    auto type = static_cast<char>(m.read8(from + 11) & ~0x20);
-    if (!known_type(type)) return fail(e.regs, kFailed, 104, kBadParameterCode);
-    uint8_t field_length = forced_length(type, m.read8(from + 12));
-    if (field_length == 0 || field_length > kMaxFieldLength) return fail(e.regs, kFailed, 105, kBadParameterCode);
-    sum += field_length;
-    if (sum > kMaxFieldSum) return fail(e.regs, kFailed, 106, kBadParameterCode);
-    m.write8(to + kTypeAt, static_cast<uint8_t>(type));
-    m.write8(to + kLengthAt, field_length);
-    m.write8(to + kDecimalsAt, type == 'N' ? m.read8(from + 13) : 0);
-    memo = memo || type == 'M';
+    int16_t s = build_descriptor(e, from, to, sum, memo);
+    if (s != kDone) return s;
   }
   built.header_length = static_cast<uint16_t>(kDescriptorBytes * static_cast<uint32_t>(field_count + 1) + 2);
   built.record_length = static_cast<uint16_t>(sum + 1);

@@ -106,18 +106,21 @@ void engine_main(pc::ProgramContext& ctx) {
 
 }  // namespace
 
+// The INT 24h vector is swapped in the vector table itself, as resident programs do on every entry;
+// going through DOS 35h/25h twice per request would cost more than many requests' own work.
 RequestScope::RequestScope(EngineState& e) : e_(e) {
   Residency& r = e_.residency;
-  r.caller_critical = pc::dos::get_vector(e_.pc, kCriticalErrorInterrupt);
+  pc::Interrupts& vectors = e_.pc.interrupts();
+  r.caller_critical = vectors.vector(kCriticalErrorInterrupt);
   e_.regs.critical_error = false;
-  pc::dos::set_vector(e_.pc, kCriticalErrorInterrupt, r.critical_handler);
+  vectors.set_vector(kCriticalErrorInterrupt, r.critical_handler);
   r.caller_psp = current_psp(e_.pc);
   set_current_psp(e_.pc, r.psp);
 }
 
 RequestScope::~RequestScope() {
   set_current_psp(e_.pc, e_.residency.caller_psp);
-  pc::dos::set_vector(e_.pc, kCriticalErrorInterrupt, e_.residency.caller_critical);
+  e_.pc.interrupts().set_vector(kCriticalErrorInterrupt, e_.residency.caller_critical);
 }
 
 void register_engine(pc::ProgramRegistry& programs) {

@@ -9,8 +9,13 @@
 // A record's memo field holds the first block number as decimal digits right-aligned in 10
 // characters; 10 blanks mean no memo. Memos are never rewritten in place or reused.
 //
-// Invariant: a file the engine has written to ends exactly at block `next_free`; a write that finds
-// the file longer than that, or not reaching into block next_free - 1, reports the file corrupt.
+// Invariants:
+//   1. A file the engine has written to ends exactly at block `next_free`; a write that finds the
+//      file longer than that, or not reaching into block next_free - 1, reports the file corrupt.
+//   2. `next_free` only grows while the file is open; close writes it back when it differs from
+//      `next_free_as_read`.
+//
+//   free --open_memo_file--> in use --write_memo (next_free += blocks)--> in use --close_memo_file--> free
 #pragma once
 
 #include <array>

@@ -59,9 +59,9 @@ class Parser {
     size_t close = text_.find_first_of("}\r\n", pos_ + 1);
     if (close == std::string_view::npos || text_[close] != '}') fail(line_, column, "\"{\" is not closed on its line");
     std::string_view body = text_.substr(pos_ + 1, close - pos_ - 1);
-    size_t characters_after = pos_;
+    size_t from = pos_;
     pos_ = close + 1;
-    for (size_t i = characters_after; i < pos_;) {  // columns count characters, not bytes
+    for (size_t i = from; i < pos_;) {  // columns count characters, not bytes
       next_utf8(text_, i);
       ++column_;
     }

@@ -102,6 +102,36 @@ TEST(EngineResidency, RequestsPutBackTheCallersCriticalHandlerAndPsp) {
   EXPECT_EQ(e.pc().loader().current_psp(), psp);
 }
 
+// The host's way out (terminal closed, SIGTERM): what waits in the buffers reaches the files.
+TEST(EngineResidency, CloseAllEngineFilesWritesWhatIsPending) {
+  ResidentEngine e;
+  ASSERT_EQ(e.create("C:\\KEEP.DBF", {field("A", 'C', 4)}), 0);
+  int16_t s = -1;
+  CreateMemoFile(e.pc(), s, "C:\\KEEP.DBT");
+  OpenDataFile(e.pc(), s, 2, "C:\\KEEP.DBF");
+  OpenMemoFile(e.pc(), s, 1, "C:\\KEEP.DBT");
+  e.put(e.record_buffer(2), "abcd");
+  InsertRecord(e.pc(), s, 2, 1);
+  InsertRecord(e.pc(), s, 2, 2);
+  e.put(e.memo_buffer(1), std::string("memo\x1A\x1A", 6) + '\0');
+  std::string number(10, ' ');
+  WriteMemo(e.pc(), s, 1, number);
+  ASSERT_EQ(s, 0);
+  EXPECT_EQ(e.host_bytes('C', "KEEP.DBF").size(), 67u);  // nothing written yet
+
+  EXPECT_TRUE(engine::close_all_engine_files(e.pc()));
+  std::string dbf = e.host_bytes('C', "KEEP.DBF");
+  EXPECT_EQ(dbf.size(), 66u + 2 * 5 + 1);
+  EXPECT_EQ(dbf[4], 2);
+  EXPECT_EQ(e.host_bytes('C', "KEEP.DBT").substr(0, 4), std::string("\x02\0\0\0", 4));
+  // Everything is closed: the slots are empty and the engine still serves requests.
+  CloseDataFile(e.pc(), s, 2);
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(e.error_location(), 390);
+  OpenDataFile(e.pc(), s, 0, "C:\\KEEP.DBF");
+  EXPECT_EQ(s, 0);
+}
+
 // Argument counts and slot positions, as the function list gives them.
 struct FunctionRow {
   uint16_t function;

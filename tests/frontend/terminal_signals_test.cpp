@@ -73,6 +73,8 @@ int run_child(PseudoTerminal& terminal, Body body) {
 TEST(TerminalSignals, CloseSignalsOnlyTakeNote) {
   PseudoTerminal terminal;
   ASSERT_TRUE(terminal.ok());
+  struct sigaction before {};
+  sigaction(SIGTERM, nullptr, &before);
   arm_terminal_restore(terminal.slave(), terminal.slave(), terminal.settings(), "<reset>");
   EXPECT_EQ(close_signal(), 0);
   raise(SIGTERM);
@@ -82,8 +84,8 @@ TEST(TerminalSignals, CloseSignalsOnlyTakeNote) {
   disarm_terminal_restore();
   struct sigaction now {};
   sigaction(SIGTERM, nullptr, &now);
-  EXPECT_EQ(now.sa_handler, SIG_DFL);  // the handlers from before are back
-  EXPECT_EQ(terminal.output(), "");    // nothing was written to the terminal
+  EXPECT_EQ(now.sa_handler, before.sa_handler);  // the handlers from before are back
+  EXPECT_EQ(terminal.output(), "");              // nothing was written to the terminal
 }
 
 TEST(TerminalSignals, ACrashRestoresTheTerminalAndDiesOfItsSignal) {
