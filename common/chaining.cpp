@@ -51,10 +51,7 @@ void start_program(pc::Machine& pc, const std::string& name) {
 
 void show_loading_screen(Console& c) {
   Screen& s = c.screen;
-  s.clear_screen();
-  s.scr_title = "L o a d i n g   M a i n   M e n u";
-  s.show_title();
-  s.draw_rule();
+  open_screen(s, "L o a d i n g   M a i n   M e n u");
   s.at(6, 1);
   s.print_in(Colour::kNormal, 1, "Please Wait");
 }

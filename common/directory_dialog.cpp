@@ -26,8 +26,6 @@ constexpr int kMessageRow = 25;
 
 bool is_database_mask(const DirectoryDialog& d) { return d.dlg_mask == kDatabaseMask; }
 
-bool is_blank_text(char c) { return static_cast<unsigned char>(c) <= 32; }
-
 bool same_directory(pc::Machine& pc, std::string_view drive_a, std::string_view path_a, std::string_view drive_b,
                     std::string_view path_b) {
   if (drive_a.empty() || drive_b.empty() || upper_char(drive_a[0]) != upper_char(drive_b[0])) return false;
@@ -68,12 +66,9 @@ bool has_next_page(const DialogListing& listing, int first) {
 
 void draw_dialog(Console& c, const DirectoryDialog& d, const DialogListing& listing, int first) {
   Screen& s = c.screen;
-  s.clear_screen();
-  s.scr_title = is_database_mask(d) ? "D a t a b a s e   D i r e c t o r y"
-                                    : "C u r r e n t  " + d.dlg_kind_title + "  F i l e s";
-  s.show_title();
+  open_screen(s, is_database_mask(d) ? "D a t a b a s e   D i r e c t o r y"
+                                     : "C u r r e n t  " + d.dlg_kind_title + "  F i l e s");
   draw_names(c, d, listing, first);
-  s.draw_rule();
   s.at(kMessageRow, 1);
   show_caption(s, "F4", "Change Drive/Path    ");
   if (first > 0) show_caption(s, "PgUp", "Prev Page   ");
@@ -134,7 +129,7 @@ bool name_exists(pc::Machine& pc, const DirectoryDialog& d, const DialogListing&
 
 enum class NameStep { kAccepted, kAskAgain, kRedraw };
 
-// Step 6: the typed name checked, and the overwrite question when the file exists.
+// The typed name checked, and the overwrite question when the file exists.
 NameStep check_typed_name(Console& c, DirectoryDialog& d, const DialogListing& listing, const std::string& typed) {
   const std::string name = upper_cased(trim(typed));
   const NameVerdict verdict = check_name_characters(name);
@@ -226,9 +221,7 @@ std::string resolved_path(pc::Machine& pc, std::string_view drive, std::string_v
 }
 
 std::string normalise_path(std::string_view path) {
-  while (!path.empty() && is_blank_text(path.front())) path.remove_prefix(1);
-  while (!path.empty() && is_blank_text(path.back())) path.remove_suffix(1);
-  std::string result = upper_cased(path);
+  std::string result = upper_cased(trim(path));
   if (result.empty() || result.front() != '\\') result.insert(0, 1, '\\');
   if (result.back() != '\\') result.push_back('\\');
   return result;

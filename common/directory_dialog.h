@@ -65,6 +65,9 @@ enum class NameVerdict { kAccepted, kEmpty, kIllegal };
 // and "$".
 NameVerdict check_name_characters(std::string_view name);
 
+// Shows the dialog until a valid name is accepted or the user presses Esc; the quit key runs the
+// program's `quit_action`. A directory of the parameters that cannot be entered is a path error
+// (75), which goes to the program's error handler.
 DialogEnd directory_dialog(Console& c, DirectoryDialog& d);
 
 }  // namespace kv::common

@@ -2,6 +2,7 @@
 #include "common/disk_prompts.h"
 
 #include <string>
+#include <utility>
 
 #include "common/prompts.h"
 
@@ -24,18 +25,21 @@ bool asks_for_diskette(const SharedBlock& shared, std::string_view drive) {
   return upper_char(drive[0]) == upper_char(shared.program_drive[0]);
 }
 
+void open_screen(Screen& s, std::string title) {
+  s.clear_screen();
+  s.scr_title = std::move(title);
+  s.show_title();
+  s.draw_rule();
+}
+
 void show_caption(Screen& s, std::string_view key, std::string_view text) {
   s.print_in(Colour::kBar, 1, key);
   s.print_in(Colour::kBright, 1, text);
 }
 
 void program_disk_notice(Console& c) {
-  Screen& s = c.screen;
-  s.clear_screen();
-  s.scr_title = "N o t i c e";
-  s.show_title();
-  s.draw_rule();
-  s.error_beep();
+  open_screen(c.screen, "N o t i c e");
+  c.screen.error_beep();
   message_and_wait(c, 6, 1, "Please put PROGRAM DISK #1 in drive " + c.shared.program_drive, 8);
 }
 

@@ -1,5 +1,5 @@
-// The prompts that ask the user to put a diskette into a drive, and the key caption they share with
-// the dialogs.
+// The prompts that ask the user to put a diskette into a drive, and the screen pieces they share
+// with the dialogs.
 //
 // Only the chain's notice appears on every system: the main menu could not be started, so the
 // program diskette is wanted whatever `hard_disk` says. The other two appear only on diskette
@@ -8,6 +8,7 @@
 // F10; the quit key runs the program's `quit_action`).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "common/console.h"
@@ -31,7 +32,9 @@ void program_disk_prompt(Console& c, std::string_view drive);
 // letter on row 24, the Enter prompt on row 25.
 void new_disk_prompt(Console& c, std::string_view drive);
 
-// A screen piece the prompts share with the dialogs.
+// Screen pieces the prompts share with the dialogs.
+// A cleared screen with `title` in the title bar and the rule on row 23.
+void open_screen(Screen& s, std::string title);
 // A key caption at (scr_row, scr_col): the key in the bar colours, its text in the bright pair of
 // set 1; `scr_col` moves on past both.
 void show_caption(Screen& s, std::string_view key, std::string_view text);

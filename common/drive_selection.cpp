@@ -45,10 +45,7 @@ void draw_values(Console& c, const Pair& now) {
 
 void draw_selection(Console& c, const Pair& now) {
   Screen& s = c.screen;
-  s.clear_screen();
-  s.scr_title = "D r i v e   S e l e c t i o n";
-  s.show_title();
-  s.draw_rule();
+  open_screen(s, "D r i v e   S e l e c t i o n");
   s.at(25, 1);
   show_caption(s, "F10", "Continue");
   s.at(kDriveRow, 1);

@@ -7,14 +7,19 @@
 #include "common/disk_prompts.h"
 #include "common/keyboard.h"
 #include "common/prompts.h"
-#include "engine/engine_api.h"
 #include "platform/machine.h"
 
 namespace kv::common {
 namespace {
 
+// Engine statuses that are answers rather than failures: done, found but not exact, past the end,
+// before the beginning.
+constexpr std::array<int16_t, 4> kQuietStatuses = {0, 8, 9, 11};
+// Closing a record file or an index that is not open, and opening an index that is not there.
 constexpr std::array<uint16_t, 3> kQuietLocations = {390, 1590, 1402};
-constexpr size_t kLabelWidth = 10;
+// The file kind of an error code (bits 8-15).
+constexpr int kRecordFileKind = 1;
+constexpr int kIndexFileKind = 2;
 constexpr size_t kCountByte = 10;  // the 11th character: how many item texts the group has
 constexpr int kMessageRow = 24;
 constexpr int kChoiceRow = 25;
@@ -77,7 +82,7 @@ EngineErrorText engine_error_text(const SharedBlock& shared, uint16_t code) {
   const int group = code & 0x0F;
   const int item = (code >> 4) & 0x0F;
   const int kind = code >> 8;
-  EngineErrorText out{"Database", group == 1 && kind != engine::kIndexFile};
+  EngineErrorText out{"Database", group == 1 && kind != kIndexFileKind};
   if (group < 1 || group > kErrorGroups) return out;
   const std::string& packed = shared.engine_error_group[static_cast<size_t>(group)];
   if (packed.size() <= kCountByte) return out;
@@ -87,16 +92,18 @@ EngineErrorText engine_error_text(const SharedBlock& shared, uint16_t code) {
     const std::string detail = error_group_text(packed, item);
     if (!message.empty() && !detail.empty()) message += ' ';
     message += detail;
-    if (kind == engine::kRecordFile) message.insert(0, "Data File: ");
-    if (kind == engine::kIndexFile) message.insert(0, "Index File: ");
+    if (kind == kRecordFileKind) message.insert(0, "Data File: ");
+    if (kind == kIndexFileKind) message.insert(0, "Index File: ");
   }
   if (!message.empty()) out.message = message;
   return out;
 }
 
 bool is_quiet_engine_status(int16_t status) {
-  return status == engine::kDone || status == engine::kNotExact || status == engine::kPastEnd ||
-         status == engine::kBeforeBeginning;
+  for (int16_t quiet : kQuietStatuses) {
+    if (status == quiet) return true;
+  }
+  return false;
 }
 
 bool is_quiet_engine_location(uint16_t location) {

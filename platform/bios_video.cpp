@@ -107,8 +107,11 @@ void teletype(Machine& pc, uint8_t character) {
     case '\b':
       if (column > 0) --column;
       break;
-    case 7:
-      pc.front_end().tone(0);
+    case 7:  // BEL: a short beep, then the speaker is off again
+      if (pc.config().sound) {
+        pc.front_end().tone(800);
+        pc.front_end().tone(0);
+      }
       break;
     default:
       pc.memory().write8(cell(pc, row, column), character);

@@ -102,6 +102,29 @@ TEST(EngineResidency, RequestsPutBackTheCallersCriticalHandlerAndPsp) {
   EXPECT_EQ(e.pc().loader().current_psp(), psp);
 }
 
+// Files and buffers the engine takes during a request belong to the engine, not to the program that
+// asked: they outlive it, as a database opened by one program stays open for the next.
+TEST(EngineResidency, OpenFilesOutliveTheClientProgram) {
+  ResidentEngine e;
+  ASSERT_EQ(e.create("C:\\STAY.DBF", {field("A", 'C', 4)}), 0);
+  e.temp().programs().add(pc::ProgramInfo{"CLIENT", 0x100, [&e](pc::ProgramContext& ctx) {
+                                             int16_t s = -1;
+                                             OpenDataFile(ctx.pc, s, 0, "C:\\STAY.DBF");
+                                             e.put(e.record_buffer(0), "left");
+                                             InsertRecord(ctx.pc, s, 0, 1);
+                                           }});
+  std::ofstream(e.temp().folder('C') / "CLIENT.EXE") << pc::program_file_text("CLIENT");
+  ASSERT_EQ(e.pc().loader().exec("C:\\CLIENT.EXE", ""), 0);
+  uint16_t count = 0;
+  int16_t s = -1;
+  GetRecordCount(e.pc(), s, 0, count);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(count, 1);
+  CloseDataFile(e.pc(), s, 0);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(e.host_bytes('C', "STAY.DBF").substr(66), " left\x1A");
+}
+
 // The host's way out (terminal closed, SIGTERM): what waits in the buffers reaches the files.
 TEST(EngineResidency, CloseAllEngineFilesWritesWhatIsPending) {
   ResidentEngine e;
