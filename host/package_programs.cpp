@@ -3,12 +3,14 @@
 
 #include "diag/keyboard_check.h"
 #include "engine/kvrti.h"
+#include "start/kvstart.h"
 
 namespace kv::host {
 
 void register_package_programs(pc::ProgramRegistry& programs) {
   engine::register_engine(programs);
   diag::register_keyboard_check(programs);
+  start::register_kvstart(programs);
 }
 
 }  // namespace kv::host
