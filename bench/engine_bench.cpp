@@ -7,11 +7,13 @@
 //   build/bench/engine_bench            prints the table; nothing is checked
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,13 +163,92 @@ double raw_write(BenchPc& b) {
 }
 
 // --- index figures --------------------------------------------------------------------------------
-// Filled in with the index benchmark: AddKey of every record's 20-character key in random order,
-// a NextKey walk, 10,000 FindKey of random keys, DeleteKey of half the keys. Until then they report
-// that nothing was measured.
-std::optional<double> index_build(BenchPc&, uint32_t) { return std::nullopt; }
-std::optional<double> index_walk(BenchPc&, uint32_t) { return std::nullopt; }
-std::optional<double> index_find(BenchPc&, uint32_t) { return std::nullopt; }
-std::optional<double> index_delete_half(BenchPc&, uint32_t) { return std::nullopt; }
+// An index on the records' 20-character FIRST field: AddKey of every key in random order (and the
+// close that writes the file), a NextKey walk, 10,000 FindKey of random keys, DeleteKey of half the
+// keys (and the close). The steps share the keys and their order through IndexRun.
+struct IndexRun {
+  uint16_t key_buffer = 0;
+  std::vector<std::string> keys;  // keys[n - 1] is the key of record n
+  std::vector<uint32_t> order;    // record numbers in the order they were added
+};
+
+IndexRun& index_run() {
+  static IndexRun run;
+  return run;
+}
+
+void put_key(BenchPc& b, const std::string& key) { copy_to_far(b.pc(), index_run().key_buffer, 0, key); }
+
+std::optional<double> index_build(BenchPc& b, uint32_t records) {
+  IndexRun& run = index_run();
+  run = IndexRun{};
+  far_allocate(b.pc(), run.key_buffer, 256);
+  int16_t s = 0;
+  SetKeyBuffer(b.pc(), s, 0, run.key_buffer);
+  CreateIndex(b.pc(), s, "C:\\BENCH.NDX", "FIRST", 20, 'C');
+  OpenIndex(b.pc(), s, 0, "C:\\BENCH.NDX");
+  if (s != 0) return std::nullopt;
+  for (uint32_t n = 1; n <= records; ++n) {
+    run.keys.push_back(record_text(n).substr(0, 20));
+    run.order.push_back(n);
+  }
+  std::mt19937 random(records);
+  std::shuffle(run.order.begin(), run.order.end(), random);
+  auto start = Clock::now();
+  for (uint32_t n : run.order) {
+    put_key(b, run.keys[n - 1]);
+    AddKey(b.pc(), s, 0, static_cast<uint16_t>(n));
+  }
+  CloseIndex(b.pc(), s, 0);
+  double ms = ms_since(start);
+  OpenIndex(b.pc(), s, 0, "C:\\BENCH.NDX");
+  return s == 0 ? std::optional<double>(ms) : std::nullopt;
+}
+
+std::optional<double> index_walk(BenchPc& b, uint32_t records) {
+  int16_t s = 0;
+  uint16_t record = 0;
+  uint32_t walked = 0;
+  auto start = Clock::now();
+  IndexTop(b.pc(), s, 0);
+  for (NextKey(b.pc(), s, 0, record); s == 0; NextKey(b.pc(), s, 0, record)) ++walked;
+  double ms = ms_since(start);
+  return walked == records ? std::optional<double>(ms) : std::nullopt;
+}
+
+std::optional<double> index_find(BenchPc& b, uint32_t records) {
+  IndexRun& run = index_run();
+  std::mt19937 random(7);
+  std::vector<uint32_t> wanted;
+  for (int i = 0; i < 10000; ++i) wanted.push_back(1 + random() % records);
+  int16_t s = 0;
+  uint16_t record = 0;
+  int found = 0;
+  auto start = Clock::now();
+  for (uint32_t n : wanted) {
+    put_key(b, run.keys[n - 1]);
+    FindKey(b.pc(), s, 0, record);
+    found += s == 0 && record == n;
+  }
+  double ms = ms_since(start);
+  return found == 10000 ? std::optional<double>(ms) : std::nullopt;
+}
+
+std::optional<double> index_delete_half(BenchPc& b, uint32_t records) {
+  IndexRun& run = index_run();
+  int16_t s = 0;
+  int deleted = 0;
+  auto start = Clock::now();
+  for (uint32_t i = 0; i < records / 2; ++i) {
+    uint32_t n = run.order[i];
+    put_key(b, run.keys[n - 1]);
+    DeleteKey(b.pc(), s, 0, static_cast<uint16_t>(n));
+    deleted += s == 0;
+  }
+  CloseIndex(b.pc(), s, 0);
+  double ms = ms_since(start);
+  return deleted == static_cast<int>(records / 2) && s == 0 ? std::optional<double>(ms) : std::nullopt;
+}
 // ---------------------------------------------------------------------------------------------------
 
 std::string cell(std::optional<double> ms) {
@@ -188,10 +269,14 @@ int main() {
     double read = read_in_order(b, records);
     double memos = memos_written_and_read(b);
     double raw = raw_write(b);
+    // The index steps build on each other, so they run in this order (not in argument order).
+    std::string build = cell(index_build(b, records));
+    std::string walk = cell(index_walk(b, records));
+    std::string find = cell(index_find(b, records));
+    std::string remove = cell(index_delete_half(b, records));
     std::printf("%7u | %15.1f | %6.2f | %7.1f | %6.2f | %17.1f | %16.2f | %10.1f |%s |%s |%s |%s\n", records, append,
-                1000 * append / records, read, 1000 * read / records, memos, raw, append / raw,
-                cell(index_build(b, records)).c_str(), cell(index_walk(b, records)).c_str(),
-                cell(index_find(b, records)).c_str(), cell(index_delete_half(b, records)).c_str());
+                1000 * append / records, read, 1000 * read / records, memos, raw, append / raw, build.c_str(),
+                walk.c_str(), find.c_str(), remove.c_str());
   }
   return 0;
 }

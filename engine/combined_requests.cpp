@@ -19,8 +19,8 @@ constexpr int kIndexArg = 2;
 constexpr int kDeletedArg = 3;
 
 struct Locations {
-  uint16_t data_not_open;
-  uint16_t index_not_open;
+  uint16_t data_not_open = 0;
+  uint16_t index_not_open = 0;
 };
 
 // Both files open; on failure the status is 1 and the registers name the missing one.

@@ -30,14 +30,12 @@ struct Passed {
 struct Adding {
   EngineState& e;
   IndexControl& c;
-  KeyComparer compare;
-  const uint8_t* key;
-  uint32_t record;
+  KeyComparer compare{};
+  const uint8_t* key = nullptr;
+  uint32_t record = 0;
   bool check_duplicates = true;  // false once the whole index has been searched for the entry
   bool passed_equal = false;
 };
-
-uint8_t* host(EngineState& e, pc::FarPtr p) { return e.pc.memory().data() + p.address(); }
 
 void mark_changed(PageLevel& level) { level.flags = static_cast<uint8_t>(level.flags | kPageChanged); }
 
@@ -163,53 +161,75 @@ int16_t store_split(Adding& a, int k, const SplitPlan& plan, PageImage& page, Pa
   return kDone;
 }
 
+// The DOS blocks a split works in: the new right page (for the root, with the new root behind it)
+// and, for the root, the level buffer the new root will sit in.
+struct SplitBlocks {
+  EngineState& e;
+  pc::FarPtr work{};
+  pc::FarPtr root_buffer{};
+
+  ~SplitBlocks() {
+    os::release(e, work);
+    os::release(e, root_buffer);
+  }
+};
+
+int16_t take_split_blocks(SplitBlocks& blocks, bool root) {
+  const uint32_t bytes = root ? 2 * kPageBytes : kPageBytes;
+  blocks.work = os::allocate(blocks.e, bytes);
+  if (blocks.work.is_null()) return fail(blocks.e.regs, kFailed, 1602, kMemoryAllocation);
+  std::memset(host_bytes(blocks.e, blocks.work), 0, bytes);
+  if (!root) return kDone;
+  blocks.root_buffer = os::allocate(blocks.e, kPageBufferBytes);
+  if (blocks.root_buffer.is_null()) return fail(blocks.e.regs, kFailed, 1609, kMemoryAllocation);
+  return kDone;
+}
+
+// The root was split: every level moves one deeper and level 0 holds the new root, written already.
+void install_new_root(IndexControl& c, SplitBlocks& blocks, bool path_in_new) {
+  push_levels_down(c, blocks.root_buffer);
+  blocks.root_buffer = pc::FarPtr{};
+  blocks.e.pc.memory().copy(blocks.work.address() + kPageBytes, c.level0().buffer.address(), kPageBytes);
+  PageImage top = page_at(blocks.e, c, 0);
+  std::memset(top.bytes() + kPageBytes, 0, kPageBufferBytes - kPageBytes);
+  top.set_count(2);
+  c.root = c.next_page + 1;
+  c.level0().page = c.root;
+  c.level0().position = static_cast<uint8_t>(path_in_new ? 2 : 1);
+  c.level0().flags = static_cast<uint8_t>(c.level0().flags | kPageRead);
+  ++c.next_page;
+}
+
+// Splits the full page at level k while `entry` goes in at position i. The lower half stays, the
+// upper half goes to page next_page; the parent gets A (the lower half's largest key) and B (the
+// new page's), or, for the root, a new root above both.
 int16_t split_page(Adding& a, int k, int i, const Entry& entry, bool path_before, Passed& up) {
   IndexControl& c = a.c;
   const bool root = k == 0;
   if (c.next_page + (root ? 2u : 1u) > kMaxPages) return fail(a.e.regs, kFailed, 1605, kCodeSeek);
-  pc::FarPtr work = os::allocate(a.e, root ? 2 * kPageBytes : kPageBytes);
-  if (work.is_null()) return fail(a.e.regs, kFailed, 1602, kMemoryAllocation);
-  pc::FarPtr root_buffer = root ? os::allocate(a.e, kPageBufferBytes) : pc::FarPtr{};
-  if (root && root_buffer.is_null()) {
-    os::release(a.e, work);
-    return fail(a.e.regs, kFailed, 1609, kMemoryAllocation);
-  }
-  std::memset(host(a.e, work), 0, root ? 2 * kPageBytes : kPageBytes);
+  SplitBlocks blocks{a.e};
+  int16_t status = take_split_blocks(blocks, root);
+  if (status != kDone) return status;
   PageImage page = page_at(a.e, c, k);
-  PageImage right(host(a.e, work), c.entry_size);
+  PageImage right(host_bytes(a.e, blocks.work), c.entry_size);
   const bool interior = is_interior(page);
   const SplitPlan plan = plan_split(c.entries_per_page, i, path_before);
   distribute(plan, page, right, i, entry);
-  Entry lower = parent_entry(page, page.count(), c.level(k).page, c.entry_size);
-  Entry upper = parent_entry(right, right.count(), c.next_page, c.entry_size);
-  int16_t status = interior ? largest_key_below(a.e, c, right.child(right.count()), upper) : int16_t{kDone};
-  if (status == kDone && root) {
-    PageImage top(host(a.e, work) + kPageBytes, c.entry_size);
+  up.a = parent_entry(page, page.count(), c.level(k).page, c.entry_size);
+  up.b = parent_entry(right, right.count(), c.next_page, c.entry_size);
+  if (interior && (status = largest_key_below(a.e, c, right.child(right.count()), up.b)) != kDone) return status;
+  if (root) {
+    PageImage top(host_bytes(a.e, blocks.work) + kPageBytes, c.entry_size);
     top.set_count(1);
-    top.put_entry(1, lower.bytes);
-    top.put_entry(2, upper.bytes);
+    top.put_entry(1, up.a.bytes);
+    top.put_entry(2, up.b.bytes);
   }
-  if (status == kDone) status = store_split(a, k, plan, page, right, work, root);
-  if (status == kDone && root) {
-    push_levels_down(c, root_buffer);
-    a.e.pc.memory().copy(work.address() + kPageBytes, root_buffer.address(), kPageBytes);
-    PageImage top = page_at(a.e, c, 0);
-    std::memset(top.bytes() + kPageBytes, 0, kPageBufferBytes - kPageBytes);
-    top.set_count(2);
-    c.root = c.next_page + 1;
-    c.level0().page = c.root;
-    c.level0().position = static_cast<uint8_t>(plan.path_in_new ? 2 : 1);
-    c.level0().flags = static_cast<uint8_t>(c.level0().flags | kPageRead);
-    ++c.next_page;
-  } else if (status == kDone) {
+  if ((status = store_split(a, k, plan, page, right, blocks.work, root)) != kDone) return status;
+  if (root) {
+    install_new_root(c, blocks, plan.path_in_new);
+  } else {
     up.count = 2;
-    up.a = lower;
-    up.b = upper;
-  } else if (root) {
-    os::release(a.e, root_buffer);
   }
-  os::release(a.e, work);
-  if (status != kDone) return status;
   ++c.next_page;
   c.page_limit = std::max(c.page_limit, c.next_page);
   return kDone;
@@ -281,7 +301,7 @@ int16_t largest_key_below(EngineState& e, IndexControl& c, uint32_t child, Entry
   pc::FarPtr work = os::allocate(e, kPageBytes);
   if (work.is_null()) return fail(e.regs, kFailed, 1610, kMemoryAllocation);
   int16_t status = kDone;
-  PageImage page(host(e, work), c.entry_size);
+  PageImage page(host_bytes(e, work), c.entry_size);
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) {
       status = fail(e.regs, kFailed, 1612, kCodeCorrupt);

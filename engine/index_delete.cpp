@@ -22,9 +22,9 @@ struct Removed {
 struct Deleting {
   EngineState& e;
   IndexControl& c;
-  KeyComparer compare;
-  const uint8_t* key;
-  uint32_t record;
+  KeyComparer compare{};
+  const uint8_t* key = nullptr;
+  uint32_t record = 0;
 };
 
 void mark_changed(PageLevel& level) { level.flags = static_cast<uint8_t>(level.flags | kPageChanged); }

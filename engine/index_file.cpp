@@ -17,13 +17,11 @@ using namespace index_error;
 constexpr uint16_t kCreateWorkBytes = 1024;
 constexpr size_t kInfoExpressionLimit = 350;  // the expression and its NUL as GetIndexInfo copies it
 
-uint8_t* host(EngineState& e, pc::FarPtr p) { return e.pc.memory().data() + p.address(); }
-
 // A DOS block that is given back when the scope ends.
 class DosBlock {
  public:
   DosBlock(EngineState& e, uint32_t bytes) : e_(e), block_(os::allocate(e, bytes)) {
-    if (!block_.is_null()) std::memset(host(e, block_), 0, bytes);
+    if (!block_.is_null()) std::memset(host_bytes(e, block_), 0, bytes);
   }
   ~DosBlock() {
     if (!block_.is_null()) os::release(e_, block_);
@@ -32,7 +30,7 @@ class DosBlock {
   DosBlock& operator=(const DosBlock&) = delete;
   bool ok() const { return !block_.is_null(); }
   pc::FarPtr far() const { return block_; }
-  uint8_t* bytes() const { return host(e_, block_); }
+  uint8_t* bytes() const { return host_bytes(e_, block_); }
 
  private:
   EngineState& e_;
@@ -151,7 +149,7 @@ int16_t open_index(EngineState& e, std::string_view name, IndexControl*& out) {
 
 int16_t flush_index(EngineState& e, IndexControl& c) {
   int16_t status = kDone;
-  for (int k = c.deepest; k >= 0; --k) {
+  for (int k = kLevels - 1; k >= 0; --k) {
     PageLevel& level = c.level(k);
     if (status == kDone && level.page != 0) status = write_level(e, c, k, 2801);
     level.flags = static_cast<uint8_t>((level.flags & kPositionFlags) | kPageRead);

@@ -86,6 +86,8 @@ struct IndexPool {
   std::array<IndexControl, kIndexSlots> controls{};
 };
 
+// The host address of a DOS block (blocks never wrap: they lie in conventional memory).
+uint8_t* host_bytes(EngineState& e, pc::FarPtr p);
 // The image of the page a level holds.
 PageImage page_at(EngineState& e, IndexControl& c, int level);
 bool is_interior(const PageImage& page);

@@ -13,8 +13,6 @@ namespace {
 
 using namespace index_error;
 
-uint8_t* host(EngineState& e, pc::FarPtr p) { return e.pc.memory().data() + p.address(); }
-
 int16_t corrupt(EngineState& e) { return fail(e.regs, kFailed, 2705, kCodeCorrupt); }
 
 // Checks a page number read from the file before anything is read at it.
@@ -27,7 +25,7 @@ int16_t check_page_number(EngineState& e, const IndexControl& c, uint32_t page, 
 
 int16_t read_page(EngineState& e, IndexControl& c, uint32_t page, pc::FarPtr to, uint16_t seek_location) {
   if (const uint8_t* cached = c.cache.find(page)) {
-    std::memcpy(host(e, to), cached, kPageBytes);
+    std::memcpy(host_bytes(e, to), cached, kPageBytes);
     return kDone;
   }
   if (os::seek(e, c.handle, static_cast<int32_t>(page * kPageBytes), 0) < 0) {
@@ -41,7 +39,7 @@ int16_t read_page(EngineState& e, IndexControl& c, uint32_t page, pc::FarPtr to,
     if (status != kDone) return status;
     c.cache.clear();
   }
-  c.cache.store(page, host(e, to), false);
+  c.cache.store(page, host_bytes(e, to), false);
   return kDone;
 }
 
@@ -78,8 +76,10 @@ int16_t adopt_image(EngineState& e, IndexControl& c, int k) {
 
 }  // namespace
 
+uint8_t* host_bytes(EngineState& e, pc::FarPtr p) { return e.pc.memory().data() + p.address(); }
+
 PageImage page_at(EngineState& e, IndexControl& c, int level) {
-  return PageImage(host(e, c.level(level).buffer), c.entry_size);
+  return PageImage(host_bytes(e, c.level(level).buffer), c.entry_size);
 }
 
 bool is_interior(const PageImage& page) { return page.count() != 0 && page.child(1) != 0; }
@@ -104,14 +104,16 @@ int16_t load_page(EngineState& e, IndexControl& c, int k, uint32_t page) {
   if (on_path_above(c, k, page)) return corrupt(e);
   if ((status = take_from_deeper(e, c, k, page)) != kDone) return status;
   if ((status = write_level(e, c, k, 2701)) != kDone) return status;
+  // Level 0 also carries the position at the ends of the index, which a load leaves alone.
+  const uint8_t position_flags = static_cast<uint8_t>(level.flags & kPositionFlags);
   level.page = 0;
-  level.flags = 0;
+  level.flags = position_flags;
   if (!ensure_buffer(e, c, k, 2703)) return kFailed;
   if ((status = read_page(e, c, page, level.buffer, 2704)) != kDone) return status;
   if ((status = adopt_image(e, c, k)) != kDone) return status;
   level.page = page;
   level.position = 1;
-  level.flags = kPageRead;
+  level.flags = static_cast<uint8_t>(position_flags | kPageRead);
   if (k > c.deepest) c.deepest = k;
   return kDone;
 }
@@ -135,14 +137,14 @@ int16_t peek_page(EngineState& e, IndexControl& c, uint32_t page, pc::FarPtr wor
   for (int j = 0; j < kLevels; ++j) {
     if (c.level(j).page != page) continue;
     PageImage held = page_at(e, c, j);
-    std::memcpy(host(e, work), held.bytes(), kPageBytes);
-    PageImage copy(host(e, work), c.entry_size);
+    std::memcpy(host_bytes(e, work), held.bytes(), kPageBytes);
+    PageImage copy(host_bytes(e, work), c.entry_size);
     if (is_interior(held) && held.count() > 1) copy.set_count(held.count() - 1);
     return kDone;
   }
   status = read_page(e, c, page, work, seek_location);
   if (status != kDone) return status;
-  if (PageImage(host(e, work), c.entry_size).count() > page_capacity(c.entry_size)) return corrupt(e);
+  if (PageImage(host_bytes(e, work), c.entry_size).count() > page_capacity(c.entry_size)) return corrupt(e);
   return kDone;
 }
 
@@ -154,7 +156,7 @@ int16_t write_pages(EngineState& e, IndexControl& c, uint32_t page, pc::FarPtr f
     c.cache.clear();
   }
   for (uint32_t done = 0; done < bytes; done += kPageBytes) {
-    c.cache.store(page + done / kPageBytes, host(e, from) + done, true);
+    c.cache.store(page + done / kPageBytes, host_bytes(e, from) + done, true);
   }
   return kDone;
 }

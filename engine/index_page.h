@@ -10,7 +10,7 @@
 //   12      2     key length in bytes (1..100 for character keys, 8 for numeric and date keys)
 //   14      2     maximum entries per page = 504 / (key length + 8)
 //   16      2     key type: 0 = character, 1 = numeric (also used for dates)
-//   18      2     entry size = key length + 8
+//   18      2     entry size = key length + 8 (other programs may round it up; it is the stride)
 //   20      4     zero
 //   24      <450  key expression text, NUL-terminated
 // Only the low byte of the four 2-byte fields is read.

@@ -10,6 +10,7 @@
 #include "common/prompts.h"
 #include "start/configuration.h"
 #include "start/opening_screen.h"
+#include "start/row_message.h"
 #include "start/setup_screen.h"
 #include "start/site_file.h"
 #include "start/start_checks.h"
@@ -19,8 +20,6 @@ namespace kv::start {
 namespace {
 
 using common::Colour;
-
-constexpr int kMessageRow = 24;
 
 class StartUp {
  public:
@@ -112,14 +111,8 @@ class StartUp {
 
   // The drive and path go back together: a path is only meaningful on the drive it was read from.
   void report_drive_path_error() {
-    common::Screen& s = console_.screen;
-    s.error_beep();
-    s.at(kMessageRow, 1);
-    s.use(Colour::kBright, 3);
-    s.blank_line();
-    s.print_in(Colour::kBright, 3, "Drive/Path error  ");
-    s.at(kMessageRow + 1, 1);
-    common::press_enter(console_);
+    console_.screen.error_beep();
+    refuse_on_row_24(console_, "Drive/Path error  ");
     shared_.data_path = vars_.saved_data_path;
     shared_.data_drive = vars_.saved_data_drive;
     vars_.setup_field = 1;

@@ -99,6 +99,7 @@ void show_opening_screen(common::Screen& s) {
   s.draw_rule();
   s.at(kBannerRow, 1);
   s.print_in(common::Colour::kBright, 1, banner_line());
+  common::hide_cursor(s.machine());
 }
 
 void timed_pause(pc::Machine& pc) {

@@ -7,6 +7,7 @@
 //                 normal background)
 //   row 23        the rule
 //   row 24        the banner, 80 columns with the version, in the bright colours
+// The cursor is hidden while the picture is up.
 #pragma once
 
 #include <array>

@@ -9,6 +9,7 @@
 #include "common/dos_routines.h"
 #include "common/prompts.h"
 #include "common/text_utils.h"
+#include "start/row_message.h"
 
 namespace kv::start {
 namespace {
@@ -42,7 +43,6 @@ constexpr int kPathField = 2;
 constexpr int kDatabaseField = 3;
 constexpr int kHardDiskField = 4;
 constexpr int kAdapterField = 5;
-constexpr int kMessageRow = 24;
 constexpr int kRetraceWait = 1;
 constexpr int kNoRetraceWait = 2;
 
@@ -111,13 +111,7 @@ Answer take_drive(Console& c, StartVariables& v) {
   std::string directory;
   const int drive_number = static_cast<unsigned char>(answer[0]) - '@';  // A: is 1
   if (common::get_directory(c.pc, static_cast<uint8_t>(drive_number), directory) != 0) {
-    Screen& s = c.screen;
-    s.at(kMessageRow, 1);
-    s.use(Colour::kBright, 3);
-    s.blank_line();
-    s.print_in(Colour::kBright, 3, "Subdirectory error  ");
-    s.at(kMessageRow + 1, 1);
-    common::press_enter(c);
+    refuse_on_row_24(c, "Subdirectory error  ");
     shared.data_drive = v.saved_data_drive;
     shared.data_path = v.saved_data_path;
     return Answer::kRedraw;

@@ -171,8 +171,9 @@ uint64_t room_for(FsContext& fs, const OpenFile& file, uint64_t count) {
   if (position >= kMaxFileSize) return 0;
   count = std::min(count, kMaxFileSize - position);
   std::optional<uint64_t> left = capacity_for(fs, file);
+  if (!left) return count;
   uint64_t size = file_size(file);
-  if (!left || position + count <= size || position + count - size <= *left) return count;
+  if (position + count <= size || position + count - size <= *left) return count;
   uint64_t end_allowed = size + *left;
   return end_allowed > position ? end_allowed - position : 0;
 }

@@ -91,7 +91,11 @@ TEST_P(IndexModel, RandomAddsAndDeletesMatchTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, IndexModel,
                          ::testing::Values(ModelCase{10, 100000, 4000, 1}, ModelCase{100, 100000, 3000, 2},
-                                           ModelCase{100, 7, 3000, 3}, ModelCase{20, 40, 5000, 4}));
+                                           ModelCase{100, 7, 3000, 3}, ModelCase{20, 40, 5000, 4}),
+                         [](const ::testing::TestParamInfo<ModelCase>& param_info) {
+                           return "Key" + std::to_string(param_info.param.key_length) + "Distinct" +
+                                  std::to_string(param_info.param.distinct_keys) + "Seed" + std::to_string(param_info.param.seed);
+                         });
 
 }  // namespace
 }  // namespace kv::test

@@ -27,6 +27,7 @@ class Navigation : public IndexTest {
 TEST_F(Navigation, EndsOfAnEmptyAndOfAFreshIndex) {
   make("C:\\ENDS.NDX", 10);
   expect_outcome(next().status, {7, 2020, 0x265}, "next on an empty index");
+  expect_outcome(next().status, {7, 2020, 0x265}, "and again");
   expect_outcome(find("A").status, {7, 2601, 0x265}, "find on an empty index");
   expect_outcome(previous().status, {11, 1810, 0x235}, "previous on an empty index");
   expect_outcome(current().status, {11, 1901, 0x255}, "no current key");

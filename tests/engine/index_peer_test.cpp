@@ -66,6 +66,33 @@ std::vector<Line> xbase_walk(const std::filesystem::path& file) {
   return lines;
 }
 
+// The model: raw keys with their record numbers in index order; a new entry goes after every
+// entry whose key is not greater (equal keys keep their order of arrival).
+struct Model {
+  engine::KeyComparer compare;
+  std::vector<std::pair<std::string, uint32_t>> entries;
+
+  bool less(const std::string& a, const std::string& b) const {
+    return compare(reinterpret_cast<const uint8_t*>(a.data()), reinterpret_cast<const uint8_t*>(b.data())) ==
+           engine::KeyOrder::kLess;
+  }
+  void add(const std::string& key, uint32_t record) {
+    auto at = std::upper_bound(entries.begin(), entries.end(), key,
+                               [&](const std::string& k, const auto& e) { return less(k, e.first); });
+    entries.insert(at, {key, record});
+  }
+  void remove(const std::string& key, uint32_t record) {
+    auto it = std::find(entries.begin(), entries.end(), std::make_pair(key, record));
+    ASSERT_NE(it, entries.end());
+    entries.erase(it);
+  }
+  std::vector<Line> lines(bool numeric) const {
+    std::vector<Line> out;
+    for (const auto& [key, record] : entries) out.emplace_back(numeric ? number_text(key) : hex(key), record);
+    return out;
+  }
+};
+
 class IndexPeer : public IndexTest {
  protected:
   void SetUp() override { KV_REQUIRE_XBASE(); }
@@ -96,32 +123,38 @@ class IndexPeer : public IndexTest {
     client::DeleteKey(pc, s, 0, record);
     return s;
   }
-};
 
-// The model: raw keys with their record numbers in index order; a new entry goes after every
-// entry whose key is not greater (equal keys keep their order of arrival).
-struct Model {
-  engine::KeyComparer compare;
-  std::vector<std::pair<std::string, uint32_t>> entries;
-
-  bool less(const std::string& a, const std::string& b) const {
-    return compare(reinterpret_cast<const uint8_t*>(a.data()), reinterpret_cast<const uint8_t*>(b.data())) ==
-           engine::KeyOrder::kLess;
+  // Every seventh key is found on its first (oldest) entry; past the largest key there is nothing.
+  void expect_finds(const Model& model, bool numeric) {
+    for (size_t i = 0; i < model.entries.size(); i += 7) {
+      const std::string& raw = model.entries[i].first;
+      auto first = std::find_if(model.entries.begin(), model.entries.end(), [&](const auto& e) { return e.first == raw; });
+      engine.put(engine.key_buffer(0), raw);
+      KeyResult r;
+      client::FindKey(pc, r.status, 0, r.record);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.record, first->second);
+    }
+    engine.put(engine.key_buffer(0), numeric ? number_key(1e9) : std::string(key_length(0), '~'));
+    KeyResult past;
+    client::FindKey(pc, past.status, 0, past.record);
+    EXPECT_EQ(past.status, 9);
   }
-  void add(const std::string& key, uint32_t record) {
-    auto at = std::upper_bound(entries.begin(), entries.end(), key,
-                               [&](const std::string& k, const auto& e) { return less(k, e.first); });
-    entries.insert(at, {key, record});
-  }
-  void remove(const std::string& key, uint32_t record) {
-    auto it = std::find(entries.begin(), entries.end(), std::make_pair(key, record));
-    ASSERT_NE(it, entries.end());
-    entries.erase(it);
-  }
-  std::vector<Line> lines(bool numeric) const {
-    std::vector<Line> out;
-    for (const auto& [key, record] : entries) out.emplace_back(numeric ? number_text(key) : hex(key), record);
-    return out;
+  // Enough new keys to split pages and the root, and some of the old ones deleted.
+  void extend(Model& model, bool numeric) {
+    std::mt19937 random(11);
+    for (uint16_t record = 1000; record < 1400; ++record) {
+      std::string key = numeric ? number_key(900.0 + random() % 300)
+                                : std::string(1, static_cast<char>('0' + random() % 10)) + static_cast<char>('a' + random() % 26);
+      key.resize(key_length(0), ' ');
+      ASSERT_EQ(add_raw(key, record), 0);
+      model.add(key, record);
+    }
+    for (int i = 0; i < 20; ++i) {
+      auto victim = model.entries[random() % model.entries.size()];
+      ASSERT_EQ(remove_raw(victim.first, static_cast<uint16_t>(victim.second)), 0);
+      model.remove(victim.first, victim.second);
+    }
   }
 };
 
@@ -195,41 +228,12 @@ TEST_F(IndexPeer, PublicIndexesAreWalkedSearchedExtendedAndStayReadable) {
     EXPECT_EQ(engine_walk(f.numeric), original);
     EXPECT_EQ(engine_walk(f.numeric, true), original);
 
-    // Every key is found, on its first (oldest) entry; past the largest key there is nothing.
     Model model{{static_cast<uint8_t>(f.numeric ? 1 : 0), key_length(0), false}, {}};
     for (const Line& line : original) {
-      std::string raw = f.numeric ? number_key(std::stod(line.first)) : unhex(line.first);
-      model.entries.emplace_back(raw, line.second);
+      model.entries.emplace_back(f.numeric ? number_key(std::stod(line.first)) : unhex(line.first), line.second);
     }
-    for (size_t i = 0; i < model.entries.size(); i += 7) {
-      const std::string& raw = model.entries[i].first;
-      auto first = std::find_if(model.entries.begin(), model.entries.end(), [&](const auto& e) { return e.first == raw; });
-      engine.put(engine.key_buffer(0), raw);
-      KeyResult r;
-      client::FindKey(pc, r.status, 0, r.record);
-      EXPECT_EQ(r.status, 0);
-      EXPECT_EQ(r.record, first->second);
-    }
-    std::string beyond = f.numeric ? number_key(1e9) : std::string(key_length(0), '~');
-    engine.put(engine.key_buffer(0), beyond);
-    KeyResult past;
-    client::FindKey(pc, past.status, 0, past.record);
-    EXPECT_EQ(past.status, 9);
-
-    // Extended: enough new keys to split pages and the root, and some of the old ones deleted.
-    std::mt19937 random(11);
-    for (uint16_t record = 1000; record < 1400; ++record) {
-      std::string key = f.numeric ? number_key(900.0 + random() % 300)
-                                  : std::string(1, static_cast<char>('0' + random() % 10)) + static_cast<char>('a' + random() % 26);
-      key.resize(key_length(0), ' ');
-      ASSERT_EQ(add_raw(key, record), 0);
-      model.add(key, record);
-    }
-    for (int i = 0; i < 20; ++i) {
-      auto victim = model.entries[random() % model.entries.size()];
-      ASSERT_EQ(remove_raw(victim.first, static_cast<uint16_t>(victim.second)), 0);
-      model.remove(victim.first, victim.second);
-    }
+    expect_finds(model, f.numeric);
+    extend(model, f.numeric);
     EXPECT_EQ(engine_walk(f.numeric), model.lines(f.numeric));
     ASSERT_EQ(close(), 0);
     EXPECT_EQ(xbase_walk(engine.host_file('C', "PUBLIC.NDX")), model.lines(f.numeric));

@@ -137,6 +137,10 @@ class IndexTest : public EngineTest {
   uint16_t code() { return engine.error_code(); }
 
   size_t key_length(int16_t slot) const { return key_length_[static_cast<size_t>(slot)]; }
+  static std::string trim(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
 
  private:
   Walk collect(const std::function<KeyResult()>& move, int16_t* end_status) {

@@ -94,7 +94,7 @@ inline TreeCheck check_tree(const std::string& file, bool exact) {
   r.key_type = h[16];
   r.entry_size = h[18];
   r.pages = static_cast<uint32_t>(file.size() / engine::kPageBytes);
-  if (r.entry_size != r.key_length + 8) out.faults.push_back("entry size");
+  if (r.entry_size < r.key_length + 8) out.faults.push_back("entry size");
   r.walk(out.root, 0, nullptr, nullptr);
   return out;
 }
