@@ -27,26 +27,10 @@ struct Passed {
   Entry b;
 };
 
-struct Adding {
-  EngineState& e;
-  IndexControl& c;
-  KeyComparer compare{};
-  const uint8_t* key = nullptr;
-  uint32_t record = 0;
+struct Adding : KeyTask {
   bool check_duplicates = true;  // false once the whole index has been searched for the entry
   bool passed_equal = false;
 };
-
-void mark_changed(PageLevel& level) { level.flags = static_cast<uint8_t>(level.flags | kPageChanged); }
-
-// An entry for the parent: the page's entry j with another child and record number 0.
-Entry parent_entry(const PageImage& page, int j, uint32_t child, uint32_t entry_size) {
-  Entry entry;
-  entry.copy_from(page.entry(j), entry_size);
-  entry.set_child(child);
-  entry.set_record(0);
-  return entry;
-}
 
 enum class Stop { kGreater, kSame, kEnd };
 
@@ -125,11 +109,11 @@ int16_t insert_entry(Adding& a, int k, int i, const Entry& entry, bool path_befo
   page.put_entry(i, entry.bytes);
   page.set_count(count + 1);
   level.position = static_cast<uint8_t>(path_before ? i - 1 : i);
-  mark_changed(level);
+  level.mark_changed();
   if (i == count + 1) {
     page.set_child(i + 1, 0);
     up.count = 1;
-    up.a = parent_entry(page, i, level.page, a.c.entry_size);
+    up.a = parent_entry(page, i, level.page);
   }
   return kDone;
 }
@@ -147,7 +131,7 @@ int16_t store_split(Adding& a, int k, const SplitPlan& plan, PageImage& page, Pa
                                1605, 1606);
   if (status != kDone) return status;
   if (!plan.path_in_new) {
-    mark_changed(level);
+    level.mark_changed();
   } else {
     if (interior) page.set_count(page.count() - 1);
     status = write_pages(a.e, c, level.page, level.buffer, kPageBytes, 1607, 1608);
@@ -215,8 +199,8 @@ int16_t split_page(Adding& a, int k, int i, const Entry& entry, bool path_before
   const bool interior = is_interior(page);
   const SplitPlan plan = plan_split(c.entries_per_page, i, path_before);
   distribute(plan, page, right, i, entry);
-  up.a = parent_entry(page, page.count(), c.level(k).page, c.entry_size);
-  up.b = parent_entry(right, right.count(), c.next_page, c.entry_size);
+  up.a = parent_entry(page, page.count(), c.level(k).page);
+  up.b = parent_entry(right, right.count(), c.next_page);
   if (interior && (status = largest_key_below(a.e, c, right.child(right.count()), up.b)) != kDone) return status;
   if (root) {
     PageImage top(host_bytes(a.e, blocks.work) + kPageBytes, c.entry_size);
@@ -256,7 +240,7 @@ int16_t insert_into(Adding& a, int k, uint32_t page_number, Passed& up) {
   if ((status = insert_into(a, k + 1, page.child(j), below)) != kDone) return status;
   if (below.count == 0) return kDone;
   page.put_entry(j, below.a.bytes);
-  mark_changed(level);
+  level.mark_changed();
   level.position = static_cast<uint8_t>(j);
   if (below.count == 1) return kDone;
   const bool path_before = a.c.level(k + 1).page != below.b.child();
@@ -274,7 +258,7 @@ int16_t entry_already_stored(Adding& a, bool& stored) {
 }  // namespace
 
 int16_t add_key(EngineState& e, IndexControl& c, const uint8_t* key, uint32_t record) {
-  Adding a{e, c, KeyComparer{c.key_type, c.key_length, e.regs.exact_compare != 0}, key, record};
+  Adding a{{e, c, KeyComparer{c.key_type, c.key_length, e.regs.exact_compare != 0}, key, record}};
   Registers saved = e.regs;
   c.current = 0;
   c.level0().flags = static_cast<uint8_t>(c.level0().flags & ~kPositionFlags);

@@ -21,8 +21,18 @@
 
 #include "engine/engine_state.h"
 #include "engine/index_file.h"
+#include "engine/key_compare.h"
 
 namespace kv::engine {
+
+// The entry an add or a delete works on, with the index and the comparison it uses.
+struct KeyTask {
+  EngineState& e;
+  IndexControl& c;
+  KeyComparer compare{};
+  const uint8_t* key = nullptr;
+  uint32_t record = 0;
+};
 
 // `key` holds the index's key length in bytes.
 int16_t add_key(EngineState& e, IndexControl& c, const uint8_t* key, uint32_t record);

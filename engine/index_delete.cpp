@@ -19,24 +19,7 @@ struct Removed {
   Entry a;  // kReplace: the new entry for this page in the parent
 };
 
-struct Deleting {
-  EngineState& e;
-  IndexControl& c;
-  KeyComparer compare{};
-  const uint8_t* key = nullptr;
-  uint32_t record = 0;
-};
-
-void mark_changed(PageLevel& level) { level.flags = static_cast<uint8_t>(level.flags | kPageChanged); }
-
-// A replacement for the parent: child `child`, record 0, the key of the page's entry j.
-Entry replacement(const PageImage& page, int j, uint32_t child, uint32_t entry_size) {
-  Entry entry;
-  entry.copy_from(page.entry(j), entry_size);
-  entry.set_child(child);
-  entry.set_record(0);
-  return entry;
-}
+using Deleting = KeyTask;
 
 // The last key is gone: root 1 is an empty leaf again and the page counter restarts at 2. Every
 // other page is free space now, so no level may keep one of them.
@@ -86,7 +69,7 @@ int16_t remove_entry(Deleting& d, int k, int i, Removed& up) {
   }
   page.close_gap(i);
   level.position = static_cast<uint8_t>(std::max(i - 1, 1));
-  mark_changed(level);
+  level.mark_changed();
   const bool single = interior && count <= 2;
   if (single && root) return collapse_root(d, page.child(1));
   if (!single && i != count) {
@@ -96,12 +79,12 @@ int16_t remove_entry(Deleting& d, int k, int i, Removed& up) {
   up.kind = Removed::Kind::kReplace;
   if (!single) {
     page.set_count(count - 1);
-    up.a = replacement(page, count - 1, level.page, c.entry_size);
+    up.a = parent_entry(page, count - 1, level.page);
     return kDone;
   }
   // Only the rightmost entry is left: the parent points past this page to its remaining child,
   // under that child's true largest key.
-  up.a = replacement(page, 1, page.child(1), c.entry_size);
+  up.a = parent_entry(page, 1, page.child(1));
   return largest_key_below(d.e, c, page.child(1), up.a);
 }
 
@@ -114,11 +97,11 @@ int16_t absorb(Deleting& d, int k, int i, const Removed& below, Removed& up) {
   PageLevel& level = d.c.level(k);
   PageImage page = page_at(d.e, d.c, k);
   page.put_entry(i, below.a.bytes);
-  mark_changed(level);
+  level.mark_changed();
   level.position = static_cast<uint8_t>(std::max(i - 1, 1));
   if (i == page.count() && k != 0) {
     up.kind = Removed::Kind::kReplace;
-    up.a = replacement(page, i, level.page, d.c.entry_size);
+    up.a = parent_entry(page, i, level.page);
   }
   return kDone;
 }

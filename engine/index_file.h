@@ -59,6 +59,7 @@ struct PageLevel {
   uint8_t flags = 0;
 
   bool changed() const { return (flags & kPageChanged) != 0; }
+  void mark_changed() { flags = static_cast<uint8_t>(flags | kPageChanged); }
 };
 
 struct IndexControl {

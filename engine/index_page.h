@@ -117,4 +117,14 @@ struct Entry {
   void copy_from(const uint8_t* entry_bytes, uint32_t entry_size) { std::memcpy(bytes, entry_bytes, entry_size); }
 };
 
+// The entry a parent keeps for a page: the key of the page's entry j, `child`, and record number 0
+// (interior record numbers carry no meaning, and other programs read a nonzero one as a key).
+inline Entry parent_entry(const PageImage& page, int j, uint32_t child) {
+  Entry entry;
+  entry.copy_from(page.entry(j), page.entry_size());
+  entry.set_child(child);
+  entry.set_record(0);
+  return entry;
+}
+
 }  // namespace kv::engine

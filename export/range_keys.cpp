@@ -114,6 +114,15 @@ std::string RecordWalk::ReadAndEvaluate() {
   return KeyDisplayText(out.ResultType, out.ResultText, out.ResultDecimals);
 }
 
+double RecordWalk::KeyNumber(const std::string& text) const {
+  if (range.KeyType != 'D') return expr::ReadNumber(text);
+  const bool negated = !text.empty() && text[0] == '-';
+  const std::string_view date = negated ? std::string_view(text).substr(1) : std::string_view(text);
+  const common::ParsedDate parsed = common::parse_date_compact(date, services.clock().year);
+  const double number = parsed.error != 0 ? 0 : common::date_to_day_number(parsed.stored);
+  return negated ? -number : number;
+}
+
 void RecordWalk::FindKeyText(const std::string& text, bool invert) {
   pc::Machine& pc = engine_.console().pc;
   if (range.KeyType == 'C') {
@@ -125,15 +134,7 @@ void RecordWalk::FindKeyText(const std::string& text, bool invert) {
     }
     client::copy_to_far(pc, KeyBuffer(), 0, key);
   } else {
-    double number = 0;
-    if (range.KeyType == 'D') {
-      const std::string_view date = !text.empty() && text[0] == '-' ? std::string_view(text).substr(1) : text;
-      const common::ParsedDate parsed = common::parse_date_compact(date, services.clock().year);
-      number = parsed.error != 0 ? 0 : common::date_to_day_number(parsed.stored);
-      if (date.size() != text.size()) number = -number;
-    } else {
-      number = expr::ReadNumber(text);
-    }
+    const double number = KeyNumber(text);
     client::copy_double_to_far(pc, KeyBuffer(), 0, invert ? -number : number);
   }
   uint16_t record = 0;

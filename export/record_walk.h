@@ -72,6 +72,8 @@ class RecordWalk {
   std::string ReadAndEvaluate();
   // Positions the index on the first entry at or after `text` (the last entry when none is).
   void FindKeyText(const std::string& text, bool invert);
+  // The number a value or key text of an "N" or "D" key stands for (a day number for "D").
+  double KeyNumber(const std::string& text) const;
 
   // F1 (previous = true) and F2 on the start (end = false) or end value: the neighbouring key
   // value. False, with nothing changed, when the index has no entry in that direction.
@@ -93,6 +95,8 @@ class RecordWalk {
 
   // What the evaluator needs for DATE, TIME and RAND; the program sets the machine's own.
   expr::EvalServices services;
+
+  ExportEngine& engine() { return engine_; }
 
  private:
   int16_t IndexSlot() const { return static_cast<int16_t>(PrimaryIndex() - 1); }

@@ -3,6 +3,7 @@
 
 #include "diag/keyboard_check.h"
 #include "engine/kvrti.h"
+#include "export/kvexport.h"
 #include "start/kvstart.h"
 
 namespace kv::host {
@@ -11,6 +12,7 @@ void register_package_programs(pc::ProgramRegistry& programs) {
   engine::register_engine(programs);
   diag::register_keyboard_check(programs);
   start::register_kvstart(programs);
+  exporter::register_kvexport(programs);
 }
 
 }  // namespace kv::host

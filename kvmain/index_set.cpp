@@ -95,7 +95,6 @@ Outcome IndexSet::create(CurrentDatabase& database, const IndexPlan& plan, const
 
 void IndexSet::set_primary(int k) {
   shared_.index_number = static_cast<int16_t>(std::clamp(k, 0, count()));
-  if (shared_.export_search_state == 1) shared_.export_search_state = -1;
   publish();
 }
 

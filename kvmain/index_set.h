@@ -62,7 +62,7 @@ class IndexSet {
   Outcome open(const std::string& name);
   // Builds a new index (index_builder.h) as the next index.
   Outcome create(CurrentDatabase& database, const IndexPlan& plan, const IndexProgress& progress);
-  // Makes index k (0 = record numbers) the primary index; a search list in use stops being used.
+  // Makes index k (0 = record numbers) the primary index; k beyond count() means the last index.
   void set_primary(int k);
   // Closes every index and frees the key buffer; the shared table is emptied.
   void close_all();

@@ -88,7 +88,7 @@ class StartUp {
     common::show_cursor(pc_, console_.screen.adapter(), 1, 1);
   }
 
-  // Step 15; false when a directory could not be entered and the set-up screen is wanted again.
+  // Step 14; false when a directory could not be entered and the set-up screen is wanted again.
   bool enter_directories() {
     bool entered = true;
     common::with_local_trap(
@@ -118,7 +118,7 @@ class StartUp {
     vars_.setup_field = 1;
   }
 
-  // Steps 16-18.
+  // Steps 15-17.
   [[noreturn]] void hand_over() {
     if (shared_.adapter != vars_.detected_adapter && shared_.adapter != 0) {
       shared_.database_name = vars_.last_database;

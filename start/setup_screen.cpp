@@ -144,7 +144,7 @@ Answer take_answer(Console& c, StartVariables& v, int n) {
 }
 
 // One edit of field n, from the help line to the repainted label.
-Answer edit_field(Console& c, StartVariables& v, int n) {
+Answer edit_setup_field(Console& c, StartVariables& v, int n) {
   Screen& s = c.screen;
   s.help_text = std::string(field(n).help);
   s.show_help_line();
@@ -171,14 +171,17 @@ SetupEnd setup_screen(Console& c, StartVariables& v) {
     draw_screen(c, v);
     Answer answer = Answer::kTaken;
     while (answer != Answer::kRedraw) {
-      answer = edit_field(c, v, v.setup_field);
+      answer = edit_setup_field(c, v, v.setup_field);
+      if (answer == Answer::kRedraw) {
+        v.setup_field = kDriveField;  // whichever key left the refusal, the screen comes back
+        continue;
+      }
       if (c.key == common::kEscKey) return SetupEnd::kLeave;
       if (answer == Answer::kRefused) {
         c.screen.error_beep();
         continue;
       }
-      if (answer == Answer::kRedraw) v.setup_field = kDriveField;
-      else if (c.key == shared.key_f10) return SetupEnd::kContinue;
+      if (c.key == shared.key_f10) return SetupEnd::kContinue;
       else if (c.key == shared.key_up) v.setup_field = static_cast<int16_t>(previous_field(shared, v.setup_field));
       else if (c.key == shared.key_down || c.key == common::kEnterKey) {
         v.setup_field = static_cast<int16_t>(next_field(shared, v.setup_field));

@@ -21,9 +21,38 @@ constexpr uint32_t kWorkBufferBytes = 4096;  // 256 paragraphs
 constexpr uint8_t kCurrentDrive = 0x19;
 constexpr uint8_t kDosVersion = 0x30;
 constexpr uint8_t kPrintCharacter = 0x02;
+constexpr uint8_t kSetPsp = 0x50;
+constexpr uint8_t kGetPsp = 0x62;
+constexpr uint16_t kPspParent = 0x16;  // the PSP of the program that started this one
 constexpr int kFirstDosVersion = 2;
 constexpr int kMessageRow = 10;
 constexpr uint32_t kStringSpaceBytes = 65535;  // a program's strings share one 64 KiB data segment
+
+uint16_t word_of(uint8_t high, uint8_t low) { return static_cast<uint16_t>((high << 8) | low); }
+
+void set_psp(pc::Machine& pc, uint16_t psp) {
+  common::ByteRegisters r;
+  r.ah = kSetPsp;
+  r.bh = static_cast<uint8_t>(psp >> 8);
+  r.bl = static_cast<uint8_t>(psp & 0xFF);
+  common::dos_call(pc, r);
+}
+
+// The work buffer outlives KVSTART: a chain ends the program, and DOS frees every block it owns. So
+// the buffer is taken on behalf of the program that started KVSTART (DOS's current process for the
+// length of the call), which is still there when the last program of the package has ended.
+uint16_t allocate_lasting_buffer(pc::Machine& pc) {
+  common::ByteRegisters own;
+  own.ah = kGetPsp;
+  common::dos_call(pc, own);
+  const uint16_t psp = word_of(own.bh, own.bl);
+  const uint16_t parent = pc.memory().read16(pc::linear(psp, kPspParent));
+  if (parent != 0) set_psp(pc, parent);  // owner 0 would mark the block free
+  uint16_t segment = 0;
+  client::far_allocate(pc, segment, kWorkBufferBytes);
+  set_psp(pc, psp);
+  return segment;
+}
 
 void print_on_row_10(pc::Machine& pc, std::string_view text) {
   common::set_cursor_position(pc, kMessageRow, 1);
@@ -84,7 +113,7 @@ CheckEnd run_start_checks(pc::Machine& pc, common::StartValues& found) {
     print_line(pc, "Korvane Run Time Interface Not Installed. ");
     return CheckEnd::kNoEngine;
   }
-  client::far_allocate(pc, found.buffer_segment, kWorkBufferBytes);
+  found.buffer_segment = allocate_lasting_buffer(pc);
   if (found.buffer_segment == 0) {
     print_line(pc, "Not enough memory to allocate buffers!");
     return CheckEnd::kNoMemory;

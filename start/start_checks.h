@@ -5,8 +5,9 @@
 //                or colour; the cursor shape to match
 //   engine       the signature in front of INT F5h             "Korvane Run Time Interface Not
 //                                                              Installed. " at the cursor
-//   work buffer  256 paragraphs from DOS                       "Not enough memory to allocate
-//                                                              buffers!" at the cursor
+//   work buffer  256 paragraphs from DOS, owned by the          "Not enough memory to allocate
+//                program that started KVSTART, so that the     buffers!" at the cursor
+//                chains leave it in place
 //   DOS          current drive (19h), major version (30h)      "DOS 2.00 or above required for
 //                                                              Korvane" on row 10
 //   directory    the program drive's current directory (47h)   "Subdirectory error" on row 10

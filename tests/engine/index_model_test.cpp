@@ -1,5 +1,6 @@
-// Thousands of random adds and deletes against a model (a map from key to its record numbers in
-// order of arrival), checked by walking the index both ways and by reading the file's tree.
+// Thousands of random adds and deletes against a model (a std::multimap, which keeps equal keys in
+// order of arrival as the index does), checked by walking the index both ways and by reading the
+// file's tree.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -19,14 +20,13 @@ struct ModelCase {
 
 class IndexModel : public IndexTest, public ::testing::WithParamInterface<ModelCase> {
  protected:
-  using Model = std::map<std::string, std::vector<uint16_t>>;
+  using Model = std::multimap<std::string, uint16_t>;
 
-  static Walk expected(const Model& model) {
-    Walk w;
-    for (const auto& [key, records] : model) {
-      for (uint16_t r : records) w.emplace_back(key, r);
-    }
-    return w;
+  static Walk expected(const Model& model) { return Walk(model.begin(), model.end()); }
+  static std::vector<uint16_t> records_of(const Model& model, const std::string& key) {
+    std::vector<uint16_t> records;
+    for (auto [it, end] = model.equal_range(key); it != end; ++it) records.push_back(it->second);
+    return records;
   }
   static Walk reversed(Walk w) { return Walk(w.rbegin(), w.rend()); }
 
@@ -56,11 +56,12 @@ TEST_P(IndexModel, RandomAddsAndDeletesMatchTheModel) {
     if (do_add) {
       std::string key = "K" + std::to_string(random() % p.distinct_keys);
       // Now and then the same key with a record number it already has: stored once.
-      bool again = !model[key].empty() && random() % 10 == 0;
-      uint16_t record = again ? model[key][random() % model[key].size()] : next_record++;
+      std::vector<uint16_t> existing = records_of(model, key);
+      bool again = !existing.empty() && random() % 10 == 0;
+      uint16_t record = again ? existing[random() % existing.size()] : next_record++;
       ASSERT_EQ(add(key, record), 0) << "add " << key << " " << record;
       if (!again) {
-        model[key].push_back(record);
+        model.emplace(key, record);
         stored.emplace_back(key, record);
       }
     } else {
@@ -68,9 +69,10 @@ TEST_P(IndexModel, RandomAddsAndDeletesMatchTheModel) {
       auto [key, record] = stored[pick];
       stored.erase(stored.begin() + static_cast<long>(pick));
       ASSERT_EQ(remove(key, record), 0) << "delete " << key << " " << record << " at op " << op;
-      auto& records = model[key];
-      records.erase(std::find(records.begin(), records.end(), record));
-      if (records.empty()) model.erase(key);
+      auto [it, end] = model.equal_range(key);
+      while (it != end && it->second != record) ++it;
+      ASSERT_NE(it, end);
+      model.erase(it);
       // A key that is not there any more.
       if (random() % 20 == 0) {
         EXPECT_EQ(remove(key, record), 7);

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "engine/kvrti.h"
 #include "tests/engine/index_test_support.h"
 
 namespace kv::test {
@@ -200,7 +201,10 @@ TEST_F(Navigation, RequestsCheckSlotsFilesAndKeyBuffers) {
   EXPECT_EQ(location(), 2);
   EXPECT_EQ(code(), 0x24);
   // SetExactCompare with a slot outside 0..7 changes nothing and writes no status.
+  const uint16_t before = location();
   client::SetExactCompare(pc, 9, 1);
+  for (int16_t flag : engine::resident_engine(pc)->exact_flag) EXPECT_EQ(flag, 0);
+  EXPECT_EQ(location(), before);
   EXPECT_EQ(find("one").status, 0);
   for (auto call : {client::IndexTop, client::IndexBottom, client::CloseIndex, client::FlushIndex}) {
     s = -1;

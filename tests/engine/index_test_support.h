@@ -59,16 +59,10 @@ class IndexTest : public EngineTest {
     ASSERT_EQ(create(name, key_length, type), 0) << engine.error_location();
     ASSERT_EQ(open(name), 0) << engine.error_location();
   }
-  int16_t close(int16_t slot = 0) {
-    int16_t s = -1;
-    client::CloseIndex(pc, s, slot);
-    return s;
-  }
-  int16_t flush(int16_t slot = 0) {
-    int16_t s = -1;
-    client::FlushIndex(pc, s, slot);
-    return s;
-  }
+  int16_t close(int16_t slot = 0) { return on_slot(client::CloseIndex, slot); }
+  int16_t flush(int16_t slot = 0) { return on_slot(client::FlushIndex, slot); }
+  int16_t top(int16_t slot = 0) { return on_slot(client::IndexTop, slot); }
+  int16_t bottom(int16_t slot = 0) { return on_slot(client::IndexBottom, slot); }
   void exact(bool on, int16_t slot = 0) { client::SetExactCompare(pc, slot, on ? 1 : 0); }
 
   // The key as the client puts it in the KeyBuffer: blank-padded text, or the 8 bytes of a number.
@@ -80,16 +74,10 @@ class IndexTest : public EngineTest {
   std::string key_buffer(int16_t slot = 0) { return engine.get(engine.key_buffer(slot), key_length(slot)); }
 
   int16_t add(const std::string& key, uint16_t record, int16_t slot = 0) {
-    put_key(key, slot);
-    int16_t s = -1;
-    client::AddKey(pc, s, slot, record);
-    return s;
+    return with_key(client::AddKey, key, record, slot);
   }
   int16_t remove(const std::string& key, uint16_t record, int16_t slot = 0) {
-    put_key(key, slot);
-    int16_t s = -1;
-    client::DeleteKey(pc, s, slot, record);
-    return s;
+    return with_key(client::DeleteKey, key, record, slot);
   }
   KeyResult step(void (*call)(pc::Machine&, int16_t&, int16_t, uint16_t&), int16_t slot = 0) {
     KeyResult r;
@@ -107,20 +95,7 @@ class IndexTest : public EngineTest {
     return r;
   }
   int16_t find_entry(const std::string& key, uint16_t record, int16_t slot = 0) {
-    put_key(key, slot);
-    int16_t s = -1;
-    client::FindKeyEntry(pc, s, slot, record);
-    return s;
-  }
-  int16_t top(int16_t slot = 0) {
-    int16_t s = -1;
-    client::IndexTop(pc, s, slot);
-    return s;
-  }
-  int16_t bottom(int16_t slot = 0) {
-    int16_t s = -1;
-    client::IndexBottom(pc, s, slot);
-    return s;
+    return with_key(client::FindKeyEntry, key, record, slot);
   }
 
   // Every key from the top (or the bottom) in order; stops at the first status other than 0.
@@ -143,6 +118,19 @@ class IndexTest : public EngineTest {
   }
 
  private:
+  int16_t on_slot(void (*call)(pc::Machine&, int16_t&, int16_t), int16_t slot) {
+    int16_t s = -1;
+    call(pc, s, slot);
+    return s;
+  }
+  // AddKey, DeleteKey, FindKeyEntry: the key in the KeyBuffer, the record number as the argument.
+  int16_t with_key(void (*call)(pc::Machine&, int16_t&, int16_t, uint16_t), const std::string& key, uint16_t record,
+                   int16_t slot) {
+    put_key(key, slot);
+    int16_t s = -1;
+    call(pc, s, slot, record);
+    return s;
+  }
   Walk collect(const std::function<KeyResult()>& move, int16_t* end_status) {
     Walk keys;
     for (;;) {
@@ -154,11 +142,7 @@ class IndexTest : public EngineTest {
       keys.emplace_back(r.key, r.record);
     }
   }
-  std::string trim(std::string key, int16_t slot) const {
-    if (is_numeric(slot)) return key;
-    key.erase(key.find_last_not_of(' ') + 1);
-    return key;
-  }
+  std::string trim(std::string key, int16_t slot) const { return is_numeric(slot) ? key : trim(std::move(key)); }
   bool is_numeric(int16_t slot) const { return numeric_[static_cast<size_t>(slot)]; }
   // Key length and type from the header of the file just opened.
   void read_geometry(const std::string& dos_name, int16_t slot) {

@@ -55,7 +55,12 @@ TEST(ConfigurationLine, EachKeyChangesOnlyWhatItsConditionAllows) {
       {"X=1", false, [](Settings& s) { s.adapter = 1; }},
       {"X=1", true, nullptr},
       {"X=", false, nullptr},
-      {"A=4.6", false, [](Settings& s) { s.colour_help = 2, s.colour_bar = 5, s.colour_select = 3; }},
+      {"A=4.6", false,
+       [](Settings& s) {
+         s.colour_help = 2;
+         s.colour_bar = 5;
+         s.colour_select = 3;
+       }},
       {"A=4", true, nullptr},
       {"B=0", false, [](Settings& s) { s.sound_on = 0; }},
       {"B=1", false, nullptr},

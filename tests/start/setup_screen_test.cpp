@@ -89,6 +89,7 @@ TEST(SetupScreen, ADriveThatCannotBeUsedIsRefused) {
   const Case cases[] = {
       // Field 1 goes to D: (valid), then back on field 1 the unknown drive Q: restores the saved pair.
       {"a drive DOS does not know", "d{Enter}{Up}q{Enter}{Enter}{F10}", 0, true},
+      {"Esc leaves the refusal, not the screen", "q{Enter}{Esc}{F10}", 0, true},
       {"below A", "1{Enter}{F10}", 1, false},
       {"an empty answer", "{Del}{Enter}{F10}", 1, false},
   };

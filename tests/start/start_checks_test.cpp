@@ -21,7 +21,7 @@ void leave_only(pc::Machine& pc, uint16_t leave) {
 // 256 paragraphs of the work buffer.
 constexpr uint16_t kRoomForKvstartOnly = 0x1000 + 0x10 + 0x40 + 0x80;
 
-TEST(StartChecks, EachRefusalPrintsItsMessageAndEndsWithTheEngineAsSpecified) {
+TEST(StartChecks, EachRefusalPrintsItsMessageAndEndsTheProgram) {
   struct Case {
     const char* name;
     bool engine;
@@ -58,16 +58,39 @@ TEST(StartChecks, EachRefusalPrintsItsMessageAndEndsWithTheEngineAsSpecified) {
   }
 }
 
-TEST(StartChecks, StartedFromTheHardDiskTheDataDirectoryIsTheProgramDirectory) {
+TEST(StartChecks, TheDataDirectoryFollowsTheDriveThePackageStartsFrom) {
+  struct Case {
+    const char* name;
+    StartRigOptions options;
+    std::string program_drive, program_path, data_drive, data_path;
+    int hard_disk;
+    std::string main_menu_directory;
+  };
+  const Case cases[] = {
+      {"C:\\KORVAN", {}, "C:", "\\KORVAN", "C:", "\\KORVAN\\", 1, "C:\\KORVAN"},
+      {"A:\\", StartRigOptions{{'A', 'B'}, 'A', ""}, "A:", "\\", "B:", "", 0, "A:\\"},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    StartRig rig("{Poll}{F10}", t.options);
+    rig.run();
+    ASSERT_TRUE(rig.main_menu.has_value());
+    const common::SharedBlock& b = *rig.main_menu;
+    EXPECT_EQ(b.program_drive, t.program_drive);
+    EXPECT_EQ(b.program_path, t.program_path);
+    EXPECT_EQ(b.data_drive, t.data_drive);
+    EXPECT_EQ(b.data_path, t.data_path);
+    EXPECT_EQ(b.hard_disk, t.hard_disk);
+    EXPECT_EQ(rig.main_menu_directory, t.main_menu_directory);
+    EXPECT_TRUE(rig.snapshots().empty()) << "F10 during the pause skips the set-up screen";
+  }
+}
+
+TEST(StartChecks, TheMainMenuReceivesTheWholeBlockAndTheEngine) {
   StartRig rig("{Poll}{F10}");
   rig.run();
   ASSERT_TRUE(rig.main_menu.has_value());
   const common::SharedBlock& b = *rig.main_menu;
-  EXPECT_EQ(b.program_drive, "C:");
-  EXPECT_EQ(b.program_path, "\\KORVAN");
-  EXPECT_EQ(b.data_drive, "C:");
-  EXPECT_EQ(b.data_path, "\\KORVAN\\");
-  EXPECT_EQ(b.hard_disk, 1);
   EXPECT_EQ(b.dos_version, 3);
   EXPECT_EQ(b.machine_type, 1);
   EXPECT_EQ(b.monitor_kind, "C");
@@ -75,6 +98,8 @@ TEST(StartChecks, StartedFromTheHardDiskTheDataDirectoryIsTheProgramDirectory) {
   EXPECT_EQ(b.video_segment, 0xB800);
   EXPECT_EQ(b.crt_status_port, 0x3DA);
   EXPECT_NE(b.buffer_segment, 0);
+  EXPECT_NE(rig.main_menu_buffer_owner, 0) << "the work buffer outlives KVSTART";
+  EXPECT_EQ(rig.main_menu_buffer_size, 256);
   EXPECT_GT(b.free_string_space, 0.0f);
   EXPECT_EQ(b.menu_request, 0);
   EXPECT_EQ(b.database_name, "");
@@ -83,22 +108,7 @@ TEST(StartChecks, StartedFromTheHardDiskTheDataDirectoryIsTheProgramDirectory) {
   EXPECT_EQ(b.printer_device, "LPT1:");
   EXPECT_EQ(b.page_length, 66);
   EXPECT_LT(b.lowest_free_memory, 32767) << "load_main_menu noted the free memory";
-  EXPECT_EQ(rig.main_menu_directory, "C:\\KORVAN");
-  EXPECT_TRUE(rig.snapshots().empty()) << "F10 during the pause skips the set-up screen";
   EXPECT_TRUE(rig.engine_resident());
-}
-
-TEST(StartChecks, StartedFromDriveAThePackageRunsFromDiskettes) {
-  StartRig rig("{Poll}{F10}", StartRigOptions{{'A', 'B'}, 'A', ""});
-  rig.run();
-  ASSERT_TRUE(rig.main_menu.has_value());
-  const common::SharedBlock& b = *rig.main_menu;
-  EXPECT_EQ(b.program_drive, "A:");
-  EXPECT_EQ(b.program_path, "\\");
-  EXPECT_EQ(b.data_drive, "B:");
-  EXPECT_EQ(b.data_path, "");
-  EXPECT_EQ(b.hard_disk, 0);
-  EXPECT_EQ(rig.main_menu_directory, "A:\\");
 }
 
 TEST(StartChecks, MonochromeAdapterUsesItsOwnScreenAndCursor) {

@@ -6,11 +6,10 @@
 //   rig.write_program_file("CONFIG.KV", "B=0\r\n");
 //   rig.run();
 //   rig.main_menu->data_path                     // the block the main menu received
-//   rig.snapshots(), rig.poll_screen, rig.final_screen()
+//   rig.snapshots(), rig.screen()                // at each wait for a key; at the end
 //
-// `attribute_at` reads the attribute of a cell of such a screen, rows and columns from 1.
 // The front end also notes the screen and the clock at the first keyboard check (the opening screen,
-// as the pause starts) and at every wait for a key, and can run an action before a wait is answered.
+// as the pause starts) and the clock and the cells at every wait for a key.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,7 +19,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +39,6 @@ namespace kv::test {
 
 inline constexpr unsigned kStartErrorToneHz = 1193180 / (1331000 / 1000);
 
-// Hundredths of a second since midnight on the machine's clock.
 // Line `row` (from 1) of a snapshot's text; line 26 is its cursor line.
 inline std::string snapshot_row(const std::string& snapshot, int row) {
   size_t start = 0;
@@ -58,6 +55,7 @@ inline uint8_t attribute_at(const pc::ScreenCells& cells, int row, int col) {
   return cells[static_cast<size_t>((row - 1) * pc::kTextColumns + col - 1)].attribute;
 }
 
+// Hundredths of a second since midnight on the machine's clock.
 inline long clock_hundredths(pc::Machine& pc) {
   const pc::DateTime t = pc.clock().now();
   return ((t.hour * 60L + t.minute) * 60L + t.second) * 100L + t.hundredths;
@@ -70,8 +68,6 @@ class StartFrontEnd final : public pc::FrontEnd {
   pc::BiosKey wait_key(pc::Machine& pc) override {
     wait_clock.push_back(clock_hundredths(pc));
     wait_cells.push_back(pc::read_screen(pc));
-    auto action = actions.find(waits_++);
-    if (action != actions.end()) action->second();
     return inner_.wait_key(pc);
   }
   std::optional<pc::BiosKey> poll_key(pc::Machine& pc) override {
@@ -85,7 +81,6 @@ class StartFrontEnd final : public pc::FrontEnd {
   bool headless() const override { return true; }
   const std::vector<std::string>& snapshots() const { return inner_.snapshots(); }
 
-  std::map<int, std::function<void()>> actions;
   std::optional<std::string> poll_screen;  // at the first keyboard check
   std::optional<pc::ScreenCells> poll_cells;
   long poll_clock = 0;
@@ -94,7 +89,6 @@ class StartFrontEnd final : public pc::FrontEnd {
 
  private:
   pc::HeadlessFrontEnd inner_;
-  int waits_ = 0;
 };
 
 struct StartRigOptions {
@@ -167,6 +161,8 @@ class StartRig {
 
   std::optional<common::SharedBlock> main_menu;  // the block as the main menu found it
   std::string main_menu_directory;               // the current drive and directory then, "C:\KORVAN"
+  uint16_t main_menu_buffer_owner = 0;           // the arena's owner and size of the work buffer then
+  uint16_t main_menu_buffer_size = 0;
   std::vector<unsigned> tones;
   uint8_t exec_error = 0;
   bool keys_ran_out = false;
@@ -178,6 +174,8 @@ class StartRig {
 
   void note_main_menu() {
     main_menu = common::shared_block(pc());
+    main_menu_buffer_owner = pc().arena().owner_of(main_menu->buffer_segment);
+    main_menu_buffer_size = pc().arena().size_of(main_menu->buffer_segment);
     std::string directory;
     pc::dos::current_directory(pc(), 0, directory);
     main_menu_directory = std::string(1, static_cast<char>('A' + pc::dos::current_drive(pc()))) + ":\\" + directory;

@@ -1,0 +1,107 @@
+// The per-format sequence, the count pass and the transfer loop; see export_sequence.h.
+#include "export/export_sequence.h"
+
+#include "common/directory_dialog.h"
+#include "export/export_screens.h"
+#include "export/range_screen.h"
+
+namespace kv::exporter {
+namespace {
+
+enum class Step { kFileDialog, kRange, kFields, kOptions };
+
+// Step 1 and 2: the output file; false when the user went back to the menu.
+bool ChooseOutputFile(ExportSession& x, ExportFormat& format) {
+  const FormatTexts texts = format.Texts();
+  common::DirectoryDialog d;
+  d.dlg_mask = texts.mask;
+  d.dlg_name = format.ProposedName(x.console.shared);
+  d.dlg_kind = texts.kind;
+  d.dlg_kind_title = texts.kind_title;
+  if (common::directory_dialog(x.console, d) != common::DialogEnd::kAccepted || d.dlg_name.empty()) return false;
+  x.state.OutDrive = d.dlg_drive;
+  x.state.OutPath = d.dlg_path;
+  x.state.OutName = d.dlg_name;
+  ShowGetReady(x.console, x.state.OutDrive, texts.ready_word);
+  x.state.NeedExactCount = format.NeedsExactCount();
+  return true;
+}
+
+}  // namespace
+
+ScreenEnd CountRecords(ExportSession& x) {
+  if (RangeScreen(x.console, x.walk) == ScreenEnd::kBack) return ScreenEnd::kBack;
+  const RangeState& r = x.walk.range;
+  ExportState& state = x.state;
+  state.RecordCount = r.RangeTotal;
+  if (!x.walk.SearchListInUse()) {
+    if (r.RecordMode == kModeAll && r.WalkOrder == kWalkRecordNumbers) {
+      const double start = r.StartRecord, end = r.EndRecord;
+      state.RecordCount = r.WalkDirection > 0 ? end - start + 1 : start - end + 1;
+    } else if (state.NeedExactCount) {
+      ShowCountScreen(x.console);
+      state.RecordCount = x.walk.CountRange([&](int32_t count) { ShowCount(x.console, count); });
+    }
+  }
+  if (state.RecordCount == 0) ShowNoRecordsInRange(x.console);
+  return ScreenEnd::kContinue;
+}
+
+int32_t TransferRecords(ExportSession& x, ExportFormat& format) {
+  common::Console& c = x.console;
+  ShowTransferScreen(c);
+  const std::string name = x.state.OutDrive + x.state.OutPath + x.state.OutName + format.Texts().extension;
+  x.files.open(kOutputFileNumber, name, common::FileMode::output);
+  common::BasicFiles& files = x.files;
+  TransferRecord record{c.shared, x.selection, x.walk.FieldValues, false, x.state.RecordCount,
+                        [&files](std::string_view bytes) { files.print(kOutputFileNumber, bytes); }};
+  format.WriteHeader(record);
+  x.state.ExportedCount = 0;
+  while (!x.walk.LastRecordReached && x.walk.NextRecord()) {
+    ++x.state.ExportedCount;
+    ShowExported(c, x.state.ExportedCount);
+    record.deleted = x.walk.Deleted;
+    format.WriteRecord(record);
+  }
+  format.WriteTrailer(record);
+  x.files.close(kOutputFileNumber);
+  return x.state.ExportedCount;
+}
+
+void RunExportSequence(ExportSession& x, ExportFormat& format) {
+  Step step = Step::kFileDialog;
+  for (;;) {
+    switch (step) {
+      case Step::kFileDialog:
+        if (!ChooseOutputFile(x, format)) return;
+        step = Step::kRange;
+        break;
+      case Step::kRange:
+        if (CountRecords(x) == ScreenEnd::kBack || x.state.RecordCount < 0) {
+          step = Step::kFileDialog;
+        } else if (x.state.RecordCount > 0) {
+          step = Step::kFields;
+        }
+        break;
+      case Step::kFields:
+        if (SelectFields(x.console, x.selection, x.state.SelectedFieldCount) == ScreenEnd::kBack) {
+          step = Step::kRange;
+        } else if (x.state.SelectedFieldCount == 0) {
+          ShowNoFieldsSelected(x.console);
+        } else {
+          step = Step::kOptions;
+        }
+        break;
+      case Step::kOptions:
+        if (format.OptionsScreen(x.console) == ScreenEnd::kBack) {
+          step = Step::kFields;
+          break;
+        }
+        TransferRecords(x, format);
+        x.leave();
+        return;
+    }
+  }
+}
+
+}  // namespace kv::exporter

@@ -1,0 +1,197 @@
+// The line reader and the cleaning routines of foreign texts; see text_lines.h.
+#include "formats/text_lines.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/basic_numbers.h"
+#include "common/text_utils.h"
+
+namespace kv::formats {
+namespace {
+
+// Bytes asked of the source at a time. Only speed depends on it: lines come out the same whatever
+// the size of the pieces they were read in.
+constexpr size_t kPieceBytes = 4096;
+constexpr std::string_view kCrLf = "\r\n";
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
+
+}  // namespace
+
+size_t MemorySource::read(std::span<char> buffer) {
+  const size_t n = std::min(buffer.size(), bytes_.size() - position_);
+  std::memcpy(buffer.data(), bytes_.data() + position_, n);
+  position_ += n;
+  return n;
+}
+
+LineEnds TextLineReader::line_ends() {
+  if (ends_ == LineEnds::kUndecided) decide_line_ends();
+  return ends_;
+}
+
+// One pass over the source up to its text end, looking for a CR LF pair (also across pieces).
+void TextLineReader::decide_line_ends() {
+  std::string piece(kPieceBytes, '\0');
+  bool last_was_cr = false;
+  ends_ = LineEnds::kLineFeed;
+  source_.rewind();
+  for (;;) {
+    const size_t n = source_.read(piece);
+    if (n == 0) break;
+    std::string_view bytes(piece.data(), n);
+    const size_t mark = bytes.find(kTextEndMark);
+    if (mark != std::string_view::npos) bytes = bytes.substr(0, mark);
+    if ((last_was_cr && !bytes.empty() && bytes[0] == '\n') || bytes.find(kCrLf) != std::string_view::npos) {
+      ends_ = LineEnds::kCarriageReturnLineFeed;
+      break;
+    }
+    if (mark != std::string_view::npos) break;
+    last_was_cr = !bytes.empty() && bytes.back() == '\r';
+  }
+  source_.rewind();
+}
+
+bool TextLineReader::read_piece() {
+  if (source_done_) return false;
+  if (start_ > 0) {
+    pending_.erase(0, start_);
+    searched_ -= start_;
+    start_ = 0;
+  }
+  const size_t old_size = pending_.size();
+  pending_.resize(old_size + kPieceBytes);
+  const size_t n = source_.read(std::span<char>(pending_.data() + old_size, kPieceBytes));
+  pending_.resize(old_size + n);
+  if (n == 0) {
+    source_done_ = true;
+    return false;
+  }
+  const size_t mark = pending_.find(kTextEndMark, old_size);
+  if (mark != std::string::npos) {
+    pending_.resize(mark);
+    source_done_ = true;
+  }
+  return true;
+}
+
+size_t TextLineReader::find_line_end(size_t from) const {
+  if (ends_ == LineEnds::kLineFeed) return pending_.find('\n', from);
+  return pending_.find(kCrLf, from);
+}
+
+std::string TextLineReader::ReadTextLine() {
+  if (ends_ == LineEnds::kUndecided) decide_line_ends();
+  const size_t end_length = ends_ == LineEnds::kLineFeed ? 1 : 2;
+  for (;;) {
+    const size_t end = find_line_end(std::max(searched_, start_));
+    if (end != std::string::npos) {
+      std::string line = pending_.substr(start_, end - start_);
+      start_ = end + end_length;
+      searched_ = start_;
+      return line;
+    }
+    // A CR at the very end may still pair with a line feed of the next piece.
+    searched_ = std::max(start_, pending_.size() - (pending_.empty() ? 0 : end_length - 1));
+    if (!read_piece()) break;
+  }
+  std::string line = pending_.substr(start_);
+  start_ = pending_.size();
+  searched_ = start_;
+  return line;
+}
+
+bool TextLineReader::at_end() {
+  if (ends_ == LineEnds::kUndecided) decide_line_ends();
+  while (start_ >= pending_.size()) {
+    if (!read_piece()) return true;
+  }
+  return false;
+}
+
+std::string ExpandTabs(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  for (char c : line) {
+    if (c != '\t') {
+      out += c;
+      continue;
+    }
+    const size_t p = out.size() + 1;
+    out.append(9 - p + 8 * ((p - 1) / 8), ' ');
+  }
+  for (char& c : out) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code > 126) c = ' ';
+  }
+  return out;
+}
+
+std::string CleanNumber(std::string_view text) {
+  std::string t = common::trim_left(text);
+  if (t.empty()) return t;
+  std::string sign;
+  if (t.front() == '+' || t.front() == '-') {
+    sign = t.substr(0, 1);
+    t.erase(0, 1);
+  } else if (t.back() == '+' || t.back() == '-') {
+    sign = t.substr(t.size() - 1);
+    t.pop_back();
+  }
+  std::string kept;
+  bool point = false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '.') {
+      if (point) {
+        kept.append(t, i, std::string::npos);  // a second point: the rest stays as it is
+        break;
+      }
+      point = true;
+      kept += c;
+    } else if (is_digit(c)) {
+      kept += c;
+    }
+  }
+  const double value = common::val(sign + kept);
+  return common::number_text(value == 0 ? 0.0 : value);
+}
+
+int CountDecimals(std::string_view text) {
+  size_t i = text.size() - static_cast<size_t>(common::trim_left_length(text));
+  if (i == text.size()) return 0;
+  if (text[i] == '+' || text[i] == '-') ++i;
+  bool point = false;
+  int decimals = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (is_digit(c)) {
+      if (point) ++decimals;
+    } else {
+      return -1;
+    }
+  }
+  return decimals;
+}
+
+std::string StripQuotes(std::string_view text) {
+  if (!text.empty() && text.front() == '"') text.remove_prefix(1);
+  if (!text.empty() && text.back() == '"') text.remove_suffix(1);
+  return std::string(text);
+}
+
+std::string CleanName(std::string_view text) {
+  std::string name = common::trim_right(text);
+  common::upper_case(name);
+  for (size_t i = 0; i < name.size(); ++i) {
+    const bool allowed = is_letter(name[i]) || (i > 0 && is_digit(name[i]));
+    if (!allowed) name[i] = '_';
+  }
+  return name;
+}
+
+}  // namespace kv::formats

@@ -1,0 +1,58 @@
+// The import program's own state: what one run of KVIMPORT keeps between its screens, and how a
+// screen ends.
+//
+// Everything here starts fresh when the program starts and is gone when it chains back to the main
+// menu. `SourceDrive`, `SourcePath` and `SourceExtension` keep their values from one import to the
+// next within a run; the rest is set up again by each import's format.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "import/field_table.h"
+
+namespace kv::import {
+
+// How a screen of an import ended. Leaving for the main menu never comes back to the caller (it
+// chains), so a screen reports only these.
+enum class ScreenEnd {
+  kContinue,        // F10 or a choice: on to the next step
+  kBack,            // Esc: back exactly one step
+  kSettingsLoaded,  // an option screen loaded a settings file: on at once with its values
+};
+
+// The option values of a format, as the settings files keep them (P1..P9), and the separators of the
+// delimited reader.
+struct ImportOptionValues {
+  int16_t HasFieldNames = 1;      // P1
+  int16_t DefaultDecimals = 2;    // P2: 0..14
+  int16_t HasLineEnds = 1;        // P3: 1 sequential, 0 random
+  int16_t FieldsPerRecord = 10;   // P4: 1..128
+  int16_t DefaultTypeCode = 'C';  // P6
+  int16_t DefaultWidth = 10;      // P7: 1..254
+  int16_t DefaultSpacing = 1;     // P8: 0..99
+  int16_t RecordLength = 0;       // P9
+  int16_t ExamineFile = 1;        // not kept in settings files
+  std::string FieldSeparator = ",";     // zero or one character; P5 is its code
+  std::string RecordSeparator = "\r";   // zero or one character
+};
+
+struct ImportState {
+  std::string SourceDrive;      // "X:"
+  std::string SourcePath;       // "\" or "\DIR\...\"
+  std::string SourceName;       // name and extension of the chosen file
+  std::string SourceExtension;  // up to 3 characters, may be empty
+  std::string EntryDatabaseName;
+  // The data directory at the start: the current database lives there, so a way back to the main
+  // menu that puts its name back puts its directory back too.
+  std::string EntryDataDrive;
+  std::string EntryDataPath;
+  std::string SettingsCode;         // "S6" ...; empty for formats without settings files
+  std::string SettingsTitle;        // title of the settings list
+  bool SettingsLoaded = false;
+  std::string SettingsDescription;  // of the settings file loaded, preset when saving
+  ImportOptionValues ImportOptions;
+  import::FieldTable FieldTable;
+};
+
+}  // namespace kv::import

@@ -1,0 +1,23 @@
+// The screens of the main menu's Index entry: the index menu and the choice of the primary index.
+//
+// Index menu (" I n d e x"): "C.. Create a new index", "O.. Open an index file", "P.. Choose the
+// primary index" at column 24, rows 4, 6, 8, chosen by letter or bar; below them, from row 12, the
+// indexes of the current database, one to a row: number, name and key expression, the primary
+// index marked with "*".
+// Primary index ("S e l e c t   P r i m a r y   I n d e x"): "A.. Record Number" at row 6, column
+// 20, then one row per index two rows apart, "B.. " + the first 50 characters of its key expression.
+#pragma once
+
+#include "common/console.h"
+#include "kvmain/index_set.h"
+
+namespace kv::kvmain {
+
+enum class IndexChoice { kNone, kCreate, kOpen, kPrimary };
+
+IndexChoice index_menu_screen(common::Console& c, const IndexSet& indexes);
+
+// The chosen primary index (0 = record numbers, k = index k), or -1 after Esc.
+int primary_index_screen(common::Console& c, const IndexSet& indexes);
+
+}  // namespace kv::kvmain

@@ -1,0 +1,88 @@
+// KVMAIN, the main menu: the program from which the user reaches everything else of the package.
+//
+// One `MainMenu` is the running program: it is made when KVMAIN starts and is gone when KVMAIN
+// chains on or leaves for DOS. What it holds:
+//   - the console, the file table and the ways out of every interactive program;
+//   - the current database (current_database.h) and its indexes (index_set.h) in the engine;
+//   - the menu's own state: the highlighted entry, a notice for row 22, a problem for row 24.
+//
+// Start (`start`): whatever the program before left open in the engine is closed and its handed-over
+// buffers freed; then `database_name` of the shared block is opened again with its indexes, so the
+// menu continues with the database the last program left current (a new one after an import). The
+// primary index survives when the database comes back with the same indexes; a search list
+// survives while its file is still a valid list for the database. `menu_request` 1 (the export
+// program was left on one of its exit paths) becomes a notice.
+//
+// Ways out: the import and export programs by chaining, with the database, its indexes and their
+// buffers left open for them (`chain_to`); the quit key and the general error handler through
+// `load_main_menu`, which starts KVMAIN afresh, after closing everything; Quit through the site
+// file and `quit_to_dos`. Nothing else ends the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/basic_files.h"
+#include "common/chaining.h"
+#include "common/console.h"
+#include "common/shared_block.h"
+#include "kvmain/current_database.h"
+#include "kvmain/index_set.h"
+#include "kvmain/main_menu_screen.h"
+#include "kvmain/text_form.h"
+
+namespace kv::pc {
+class Machine;
+}
+
+namespace kv::kvmain {
+
+class MainMenu {
+ public:
+  explicit MainMenu(pc::Machine& pc);
+  MainMenu(const MainMenu&) = delete;
+  MainMenu& operator=(const MainMenu&) = delete;
+
+  // The program: start, then the menu until a chain or the way to DOS ends it.
+  void run();
+
+ private:
+  // main_menu.cpp
+  void start();
+  void menu_loop();
+  Outcome open_database(const std::string& name);
+  void close_database();
+  void check_search_list();
+  MenuStatus status() const;
+  void select_database();
+  void chain_to(const std::string& program);
+  [[noreturn]] void quit();
+  [[noreturn]] void restart();
+
+  // menu_actions.cpp
+  bool have_database(bool need_records);
+  void index_entry();
+  void choose_primary(int k);
+  void create_index();
+  Outcome accept_index(std::vector<FormField>& fields);
+  void open_index_file();
+  Outcome add_index_to_database(const std::string& name);
+  void find();
+  Outcome run_search(const std::string& condition);
+  void browse();
+
+  pc::Machine& pc_;
+  common::SharedBlock& shared_;
+  common::Console console_;
+  common::BasicFiles files_;
+  common::ProgramExits exits_;
+  CurrentDatabase database_;
+  IndexSet indexes_;
+  std::string notice_;         // shown on row 22 of the menu until the next choice
+  std::string problem_;        // shown on row 24 when the menu is drawn next
+  int search_count_ = 0;       // entries of the search list file, while there is one
+  int16_t menu_current_ = 0;   // the highlighted menu entry
+};
+
+}  // namespace kv::kvmain

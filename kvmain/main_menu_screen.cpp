@@ -1,0 +1,94 @@
+// The main menu screen; see main_menu_screen.h.
+#include "kvmain/main_menu_screen.h"
+
+#include <array>
+
+#include "common/disk_prompts.h"
+#include "common/pick_list.h"
+#include "kvmain/menu_pieces.h"
+
+namespace kv::kvmain {
+namespace {
+
+struct Entry {
+  char letter;
+  const char* text;
+  const char* help;
+  MenuChoice choice;
+};
+
+constexpr std::array<Entry, 7> kEntries = {{
+    {'S', "Select Database", "Choose the database to work with", MenuChoice::kSelect},
+    {'I', "Import", "Make a new database from a file of another program", MenuChoice::kImport},
+    {'E', "Export", "Write records of the current database to a file for another program", MenuChoice::kExport},
+    {'X', "Index", "Make or open an index of the current database, or choose its primary index", MenuChoice::kIndex},
+    {'F', "Find", "Find the records that meet a condition and keep them as the search list", MenuChoice::kFind},
+    {'B', "Browse", "Look through the records of the current database", MenuChoice::kBrowse},
+    {'Q', "Quit", "Leave Korvane", MenuChoice::kQuit},
+}};
+
+constexpr int kFirstRow = 4;
+constexpr int kRowStep = 2;
+constexpr int kColumn = 24;
+constexpr int kBarWidth = 24;
+constexpr int kStatusRow = 18;
+constexpr int kNoticeRow = 22;
+
+void draw_status(common::Console& c, const MenuStatus& status) {
+  common::Screen& s = c.screen;
+  const std::array<std::pair<const char*, const std::string*>, 4> lines = {{
+      {"Database      : ", &status.database},
+      {"Records       : ", &status.records},
+      {"Primary index : ", &status.primary_index},
+      {"Search list   : ", &status.search_list},
+  }};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    s.at(kStatusRow + static_cast<int>(i), 1);
+    s.print_in(common::Colour::kNormal, 1, lines[i].first);
+    s.print_in(common::Colour::kBright, 2, *lines[i].second);
+  }
+  if (status.notice.empty()) return;
+  s.at(kNoticeRow, 1);
+  s.print_in(common::Colour::kBright, 3, status.notice);
+}
+
+void draw_menu(common::Console& c, const MenuStatus& status) {
+  common::Screen& s = c.screen;
+  common::open_screen(s, " M a i n   M e n u");
+  for (size_t i = 0; i < kEntries.size(); ++i) {
+    s.at(kFirstRow + static_cast<int>(i) * kRowStep, kColumn);
+    s.use(common::Colour::kNormal, 1);
+    s.scr_text = std::string(1, kEntries[i].letter) + ".. " + kEntries[i].text;
+    s.print_hot_at();
+  }
+  draw_status(c, status);
+}
+
+}  // namespace
+
+MenuChoice main_menu_screen(common::Console& c, const MenuStatus& status, const std::string& problem,
+                            int16_t& current) {
+  draw_menu(c, status);
+  if (!problem.empty()) show_problem(c, problem);
+  common::PickList p;
+  p.pk_flags = common::pick::kHotLetters | common::pick::kBarWidth | common::pick::kKeepPromptPosition |
+               common::pick::kKeepCurrent;
+  p.pk_count = static_cast<int16_t>(kEntries.size());
+  p.pk_current = current;
+  p.pk_first_row = kFirstRow;
+  p.pk_row_step = kRowStep;
+  p.pk_first_col = kColumn;
+  p.pk_bar_width = kBarWidth;
+  p.pk_prompt_row = static_cast<int16_t>(kFirstRow + kEntries.size() * kRowStep - 1);  // the blank row 17
+  p.pk_prompt_col = kColumn;
+  for (const Entry& e : kEntries) {
+    p.pk_letters.push_back(e.letter);
+    p.pk_help.emplace_back(e.help);
+  }
+  common::pick_list(c, p);
+  current = p.pk_current;
+  if (p.pk_number < 1) return MenuChoice::kNone;
+  return kEntries[static_cast<size_t>(p.pk_number - 1)].choice;
+}
+
+}  // namespace kv::kvmain

@@ -1,0 +1,51 @@
+// Shared screen pieces of the main menu; see menu_pieces.h.
+#include "kvmain/menu_pieces.h"
+
+#include "common/disk_prompts.h"
+#include "common/prompts.h"
+#include "common/text_utils.h"
+#include "start/row_message.h"
+
+namespace kv::kvmain {
+namespace {
+
+constexpr int kMessageRow = 24;
+constexpr int kCaptionRow = 25;
+constexpr int kBothRows = 160;
+
+}  // namespace
+
+void clear_message_rows(common::Console& c) {
+  common::Screen& s = c.screen;
+  s.at(kMessageRow, 1);
+  s.use(common::Colour::kNormal, 1);
+  s.scr_count = kBothRows;
+  s.blank_at();
+}
+
+void show_problem(common::Console& c, std::string_view message) {
+  c.screen.error_beep();
+  start::refuse_on_row_24(c, message);
+  clear_message_rows(c);
+}
+
+void show_captions(common::Console& c, const std::vector<std::pair<std::string, std::string>>& captions) {
+  common::Screen& s = c.screen;
+  s.at(kCaptionRow, 1);
+  for (const auto& [key, text] : captions) common::show_caption(s, key, text);
+}
+
+void edit_text(common::Console& c, int row, int col, int width, std::string& text) {
+  c.screen.at(row, col);
+  c.fld_max = static_cast<int16_t>(width);
+  c.fld_init = text;
+  common::field_entry(c);
+  text = common::trim(c.fld_result);
+}
+
+std::string database_place(const common::SharedBlock& shared) {
+  if (shared.database_name.empty()) return "None selected";
+  return shared.database_name + " (" + shared.data_drive + shared.data_path + ")";
+}
+
+}  // namespace kv::kvmain

@@ -1,0 +1,34 @@
+// Screen pieces the main menu's screens share: a problem reported on row 24, key captions on row 25,
+// a text field edited in place, and the line that names a database with its place.
+//
+// Rows and columns count from 1. Row 24 is the message row and row 25 the caption row of every
+// screen; the pieces leave every other row alone.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/console.h"
+
+namespace kv::kvmain {
+
+// The error beep, `message` on row 24 in the message colours, "Press Enter to Continue" on row 25;
+// afterwards both rows are blank again.
+void show_problem(common::Console& c, std::string_view message);
+
+// Blanks rows 24 and 25.
+void clear_message_rows(common::Console& c);
+
+// Key captions on row 25 from column 1, one after the other: key in the bar colours, text bright.
+void show_captions(common::Console& c, const std::vector<std::pair<std::string, std::string>>& captions);
+
+// Edits `text` in a field of `width` positions at (row, col) with the program's field entry; the
+// key that ended the edit is the console's `key`. The result has no blanks at either end.
+void edit_text(common::Console& c, int row, int col, int width, std::string& text);
+
+// "CUSTOMER (C:\KORVAN\SAMPLE\)", or "None selected".
+std::string database_place(const common::SharedBlock& shared);
+
+}  // namespace kv::kvmain
