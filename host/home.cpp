@@ -3,6 +3,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
+
+#include "client/engine_client.h"
+#include "engine/kvrti.h"
+#include "kvmain/sample_data.h"
+#include "platform/machine.h"
 
 namespace kv::host {
 namespace fs = std::filesystem;
@@ -36,6 +42,28 @@ std::vector<pc::DriveSpec> drive_set(const Options& options, const fs::path& hom
   return drives;
 }
 
+namespace {
+
+// The sample files of a new user, made on a PC of their own whose drive C: is the home's C: folder,
+// with the engine from the program files just written. A failure is reported and the package goes on.
+void write_sample_files(const fs::path& home) {
+  pc::ProgramRegistry engine_only;
+  engine::register_engine(engine_only);
+  pc::MachineConfig config;
+  config.drives.push_back(pc::DriveSpec{'C', {home / "C"}, false});
+  pc::NoKeys no_keys;
+  pc::Machine machine(config, engine_only, no_keys);
+  if (machine.loader().exec("C:\\KORVAN\\KVRTI.EXE", "") != 0 || client::engine_installed(machine) != 1) {
+    std::cerr << "korvane: the sample files were not written: the engine did not start\n";
+    return;
+  }
+  kvmain::Outcome written = kvmain::write_sample_data(machine, "C:\\KORVAN\\SAMPLE\\");
+  if (!written.ok()) std::cerr << "korvane: the sample files were not written: " << written.message << "\n";
+  client::RemoveEngine(machine);
+}
+
+}  // namespace
+
 bool set_up_home(const fs::path& home, const pc::ProgramRegistry& programs) {
   fs::path korvan = home / "C" / "KORVAN";
   bool first_run = !fs::exists(korvan);
@@ -46,6 +74,7 @@ bool set_up_home(const fs::path& home, const pc::ProgramRegistry& programs) {
     std::ofstream out(file, std::ios::binary);
     out << pc::program_file_text(name);
   }
+  if (first_run) write_sample_files(home);
   return first_run;
 }
 

@@ -14,6 +14,7 @@
 #include "kvmain/left_open.h"
 #include "kvmain/menu_pieces.h"
 #include "kvmain/search_list.h"
+#include "platform/dos_calls.h"
 #include "platform/machine.h"
 #include "start/site_file.h"
 
