@@ -22,7 +22,7 @@ bool xbase_available() { return run_command("perl -MXBase::Index -e 1").exit_cod
   do {                                                                                            \
     if (!xbase_available()) {                                                                     \
       if (peers_required()) FAIL() << "XBase::Index (libdbd-xbase-perl) is not installed";       \
-      GTEST_SKIP() << "XBase::Index is not installed (scripts/install-index-peers.sh)";          \
+      GTEST_SKIP() << "XBase::Index is not installed (scripts/install-deps.sh --peers)";          \
     }                                                                                             \
   } while (0)
 

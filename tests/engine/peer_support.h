@@ -2,7 +2,7 @@
 // output captured, and the skip-or-fail rule when a peer is missing.
 //
 // A peer that is not installed skips its test with a message, unless KV_REQUIRE_PEERS is set (CI
-// sets it), in which case the test fails: scripts/install-peers.sh installs them all.
+// sets it), in which case the test fails: scripts/install-deps.sh --peers installs them all.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -81,7 +81,7 @@ inline bool peers_required() { return std::getenv("KV_REQUIRE_PEERS") != nullptr
   do {                                                                                                \
     if (!::kv::test::peer_available(p)) {                                                            \
       if (::kv::test::peers_required()) FAIL() << ::kv::test::peer_name(p) << " is not installed";  \
-      GTEST_SKIP() << ::kv::test::peer_name(p) << " is not installed (scripts/install-peers.sh)";    \
+      GTEST_SKIP() << ::kv::test::peer_name(p) << " is not installed (scripts/install-deps.sh --peers)";    \
     }                                                                                                 \
   } while (0)
 
