@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "common/basic_errors.h"
+#include "common/critical_error_trap.h"
 #include "platform/dos_calls.h"
 #include "platform/machine.h"
 
@@ -13,50 +14,13 @@ namespace kv::common {
 
 namespace {
 
-constexpr uint8_t kCriticalVector = 0x24;
-constexpr uint8_t kFailTheCall = 3;  // INT 24h answer in AL: fail the DOS call
 constexpr size_t kInputPiece = 512;
 constexpr uint8_t kEndOfFileByte = 0x1A;
 
-// Lives as long as the machine: the address of the handler and the code it last saw.
-struct CriticalHook {
-  pc::FarPtr where;
-  bool attached = false;
-  int code = -1;  // -1: no critical error since the trap was armed
-};
-
-// Arms the handler for one DOS call and puts the previous one back afterwards.
-class CriticalTrap {
- public:
-  explicit CriticalTrap(pc::Machine& pc) : pc_(pc), hook_(pc.resident<CriticalHook>()) {
-    if (!hook_.attached) {
-      hook_.where = pc.kernel_stub();
-      CriticalHook* hook = &hook_;
-      pc.interrupts().attach(hook_.where, [hook](pc::Regs& r) {
-        hook->code = r.di & 0xFF;
-        r.set_al(kFailTheCall);
-      });
-      hook_.attached = true;
-    }
-    saved_ = pc::dos::get_vector(pc, kCriticalVector);
-    hook_.code = -1;
-    pc::dos::set_vector(pc, kCriticalVector, hook_.where);
-  }
-  ~CriticalTrap() { pc::dos::set_vector(pc_, kCriticalVector, saved_); }
-  CriticalTrap(const CriticalTrap&) = delete;
-  CriticalTrap& operator=(const CriticalTrap&) = delete;
-
-  // The run-time error for a failed call: the critical error when DOS reported one.
-  int error_for(uint8_t dos_error) const {
-    return hook_.code >= 0 ? error_from_critical(static_cast<uint8_t>(hook_.code))
-                           : error_from_dos(dos_error);
-  }
-
- private:
-  pc::Machine& pc_;
-  CriticalHook& hook_;
-  pc::FarPtr saved_;
-};
+// The run-time error for a failed call: the critical error when DOS reported one.
+int error_for(const CriticalErrorTrap& trap, uint8_t dos_error) {
+  return trap.raised() ? error_from_critical(trap.code()) : error_from_dos(dos_error);
+}
 
 }  // namespace
 
@@ -67,27 +31,27 @@ std::string location(const char* statement, int number) {
 }
 
 Attempt try_open(pc::Machine& pc, std::string_view name, uint8_t access) {
-  CriticalTrap trap(pc);
+  CriticalErrorTrap trap(pc, CriticalAnswer::kFail);
   const pc::dos::Result r = pc::dos::open(pc, name, access);
-  return r.ok() ? Attempt{r.value, 0} : Attempt{0, trap.error_for(r.error)};
+  return r.ok() ? Attempt{r.value, 0} : Attempt{0, error_for(trap, r.error)};
 }
 
 Attempt try_create(pc::Machine& pc, std::string_view name) {
-  CriticalTrap trap(pc);
+  CriticalErrorTrap trap(pc, CriticalAnswer::kFail);
   const pc::dos::Result r = pc::dos::create(pc, name);
-  return r.ok() ? Attempt{r.value, 0} : Attempt{0, trap.error_for(r.error)};
+  return r.ok() ? Attempt{r.value, 0} : Attempt{0, error_for(trap, r.error)};
 }
 
 int try_change_directory(pc::Machine& pc, std::string_view path) {
-  CriticalTrap trap(pc);
+  CriticalErrorTrap trap(pc, CriticalAnswer::kFail);
   const pc::dos::Result r = pc::dos::change_directory(pc, path);
-  return r.ok() ? 0 : trap.error_for(r.error);
+  return r.ok() ? 0 : error_for(trap, r.error);
 }
 
 int try_dos(pc::Machine& pc, const std::function<uint8_t()>& call) {
-  CriticalTrap trap(pc);
+  CriticalErrorTrap trap(pc, CriticalAnswer::kFail);
   const uint8_t error = call();
-  return error == 0 ? 0 : trap.error_for(error);
+  return error == 0 ? 0 : error_for(trap, error);
 }
 
 uint16_t open(pc::Machine& pc, std::string_view name, uint8_t access, const std::string& location) {
@@ -103,25 +67,25 @@ uint16_t create(pc::Machine& pc, std::string_view name, const std::string& locat
 }
 
 void close(pc::Machine& pc, uint16_t handle, const std::string& location) {
-  CriticalTrap trap(pc);
+  CriticalErrorTrap trap(pc, CriticalAnswer::kFail);
   const pc::dos::Result r = pc::dos::close(pc, handle);
-  if (!r.ok()) raise_error(trap.error_for(r.error), location);
+  if (!r.ok()) raise_error(error_for(trap, r.error), location);
 }
 
 size_t read(pc::Machine& pc, uint16_t handle, std::span<uint8_t> buffer, const std::string& location) {
-  CriticalTrap trap(pc);
+  CriticalErrorTrap trap(pc, CriticalAnswer::kFail);
   const pc::dos::Result r = pc::dos::read(pc, handle, buffer);
-  if (!r.ok()) raise_error(trap.error_for(r.error), location);
+  if (!r.ok()) raise_error(error_for(trap, r.error), location);
   return r.value;
 }
 
 void write(pc::Machine& pc, uint16_t handle, std::string_view bytes, const std::string& location) {
   while (!bytes.empty()) {
     const size_t piece = std::min<size_t>(bytes.size(), 0x8000);
-    CriticalTrap trap(pc);
+    CriticalErrorTrap trap(pc, CriticalAnswer::kFail);
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     const pc::dos::Result r = pc::dos::write(pc, handle, std::span<const uint8_t>(data, piece));
-    if (!r.ok()) raise_error(trap.error_for(r.error), location);
+    if (!r.ok()) raise_error(error_for(trap, r.error), location);
     if (r.value < piece) raise_error(basic_error::kDiskFull, location);
     bytes.remove_prefix(piece);
   }
@@ -131,9 +95,9 @@ uint32_t seek(pc::Machine& pc, uint16_t handle, int64_t offset, uint8_t mode, co
   if (offset > std::numeric_limits<int32_t>::max() || offset < std::numeric_limits<int32_t>::min()) {
     raise_error(basic_error::kBadRecordNumber, location);
   }
-  CriticalTrap trap(pc);
+  CriticalErrorTrap trap(pc, CriticalAnswer::kFail);
   const pc::dos::SeekResult r = pc::dos::seek(pc, handle, static_cast<int32_t>(offset), mode);
-  if (!r.ok()) raise_error(trap.error_for(r.error), location);
+  if (!r.ok()) raise_error(error_for(trap, r.error), location);
   return r.position;
 }
 

@@ -3,60 +3,17 @@
 
 #include <algorithm>
 
+#include "common/critical_error_trap.h"
 #include "platform/dos_calls.h"
 #include "platform/machine.h"
 
 namespace kv::common {
 namespace {
 
-constexpr uint8_t kCriticalVector = 0x24;
-constexpr uint8_t kIgnoreAnswer = 0;
 constexpr uint8_t kNoMatch = 0xFF;
 constexpr uint8_t kSkipLeadingSeparators = 0x01;
 constexpr uint16_t kInvalidDrive = 0xFFFF;
 constexpr size_t kFreeTextWidth = 10;
-
-// The one native handler the routines put on INT 24h: it answers "ignore" and notes the error.
-// It sits at a kernel stub attached once per machine.
-struct CriticalHandler {
-  pc::FarPtr where;
-  bool attached = false;
-  bool raised = false;
-};
-
-// Installs the handler for the life of the object and puts the previous one back afterwards.
-class CriticalErrorTrap {
- public:
-  explicit CriticalErrorTrap(pc::Machine& pc) : pc_(pc), handler_(pc.resident<CriticalHandler>()) {
-    if (!handler_.attached) {
-      handler_.where = pc.kernel_stub();
-      CriticalHandler* h = &handler_;
-      pc.interrupts().attach(handler_.where, [h](pc::Regs& r) {
-        h->raised = true;
-        r.set_al(kIgnoreAnswer);
-      });
-      handler_.attached = true;
-    }
-    outer_raised_ = handler_.raised;
-    handler_.raised = false;
-    previous_ = pc::dos::get_vector(pc_, kCriticalVector);
-    pc::dos::set_vector(pc_, kCriticalVector, handler_.where);
-  }
-  ~CriticalErrorTrap() {
-    pc::dos::set_vector(pc_, kCriticalVector, previous_);
-    handler_.raised = handler_.raised || outer_raised_;
-  }
-  CriticalErrorTrap(const CriticalErrorTrap&) = delete;
-  CriticalErrorTrap& operator=(const CriticalErrorTrap&) = delete;
-
-  bool raised() const { return handler_.raised; }
-
- private:
-  pc::Machine& pc_;
-  CriticalHandler& handler_;
-  pc::FarPtr previous_;
-  bool outer_raised_ = false;
-};
 
 // The caller's names are NUL-terminated texts: DOS sees them up to the first NUL.
 std::string_view up_to_nul(std::string_view text) { return text.substr(0, text.find('\0')); }
@@ -138,7 +95,7 @@ void find_file(pc::Machine& pc, FileSearch& search, std::string_view pattern, st
   pattern = up_to_nul(pattern);
   if (pattern.empty()) return;
   if (entry.size() < kFoundEntrySize) entry.resize(kFoundEntrySize, ' ');
-  CriticalErrorTrap trap(pc);
+  CriticalErrorTrap trap(pc, CriticalAnswer::kIgnore);
   SearchArea area(pc);
   const pc::FarPtr saved_dta = current_dta(pc);
   set_dta(pc, area.dta());
@@ -161,7 +118,7 @@ int copy_file(pc::Machine& pc, std::string_view source, std::string_view target,
   if (block_size < 1) return kCopyBadBlockSize;
   const auto block = static_cast<uint16_t>(std::min(block_size, 0xFFFF));
   const pc::FarPtr buffer{buffer_segment, 0};
-  CriticalErrorTrap trap(pc);
+  CriticalErrorTrap trap(pc, CriticalAnswer::kIgnore);
   auto status_of = [&trap](int dos_error) { return trap.raised() ? kCopyDiskError : dos_error; };
 
   pc::dos::Result in = pc::dos::open(pc, up_to_nul(source), pc::dos::kReadOnly);
@@ -200,7 +157,7 @@ int copy_file(pc::Machine& pc, std::string_view source, std::string_view target,
 }
 
 std::string disk_free_text(pc::Machine& pc, uint8_t drive) {
-  CriticalErrorTrap trap(pc);
+  CriticalErrorTrap trap(pc, CriticalAnswer::kIgnore);
   pc::dos::FreeSpace space = pc::dos::free_space(pc, drive);
   if (space.sectors_per_cluster == kInvalidDrive || trap.raised()) return "";
   const uint64_t bytes = uint64_t{space.sectors_per_cluster} * space.bytes_per_sector * space.free_clusters;
