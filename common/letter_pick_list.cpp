@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/basic_errors.h"
+#include "common/basic_file_io.h"
 #include "common/basic_files.h"
 #include "common/dos_routines.h"
 #include "common/pick_list.h"
@@ -53,8 +54,10 @@ void enter_data_directory(Console& c) {
   std::string path = c.shared.data_path;
   if (path.empty()) return;
   if (path.size() > 1 && path.back() == '\\') path.pop_back();
-  if (change_directory(c.pc, c.shared.data_drive + path) != 0) {
-    raise_error(basic_error::kPathFileAccessError, "letter_pick_list");
+  // A drive that is not ready is reported as such; any other failure is a path error.
+  int error = file_io::try_change_directory(c.pc, c.shared.data_drive + path);
+  if (error != 0) {
+    raise_error(error == basic_error::kDiskNotReady ? error : basic_error::kPathFileAccessError, "letter_pick_list");
   }
 }
 
