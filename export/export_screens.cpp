@@ -1,9 +1,10 @@
 // The small screens of the export program; see export_screens.h.
 #include "export/export_screens.h"
 
+#include <array>
+#include <charconv>
 #include <string>
 
-#include "common/basic_numbers.h"
 #include "common/disk_prompts.h"
 #include "common/keyboard.h"
 #include "common/prompts.h"
@@ -23,10 +24,15 @@ void PromptOnRow24(common::Console& c) {
   common::press_enter(c);
 }
 
+// The count as BASIC prints a whole number: a blank (or the sign) in front of the digits.
 void ShowNumberAt(common::Console& c, int col, int32_t count) {
   common::Screen& s = c.screen;
   const common::ColourPair normal = s.pair(Colour::kNormal, 1);
-  common::write_text(c.pc, s.adapter(), kCounterRow, col, normal.fg, normal.bg, common::number_text(count));
+  std::array<char, 16> text{};
+  text[0] = ' ';
+  const auto end = std::to_chars(text.data() + (count < 0 ? 0 : 1), text.data() + text.size(), count).ptr;
+  common::write_text(c.pc, s.adapter(), kCounterRow, col, normal.fg, normal.bg,
+                     std::string_view(text.data(), static_cast<size_t>(end - text.data())));
 }
 
 }  // namespace

@@ -98,6 +98,11 @@ int DelimitedReader::next_byte() {
       bytes_done_ = true;
       return -1;
     }
+    if (!started_ && std::string_view(bytes_).substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+      byte_pos_ = kByteOrderMark.size();
+    }
+    started_ = true;
+    if (byte_pos_ >= bytes_.size()) return next_byte();
   }
   return static_cast<unsigned char>(bytes_[byte_pos_++]);
 }

@@ -13,6 +13,7 @@
 // the bytes up to the next field separator or the end of the source with bytes below code 32
 // dropped and one quotation mark removed at each end; after the last field the bytes up to and
 // including the next record separator are passed over. Quotation marks protect nothing here.
+// Either way a UTF-8 byte-order mark in front of the first byte is passed over.
 //
 // Examining pass (`examine_delimited`): every row is counted; the first row gives the names when the
 // file has names; every other row, when examining, widens a column to the length of a longer text
@@ -73,6 +74,7 @@ class DelimitedReader {
   std::string bytes_;
   size_t byte_pos_ = 0;
   bool bytes_done_ = false;
+  bool started_ = false;  // the first bytes were read (and a byte-order mark passed over)
 };
 
 struct ColumnGuess {

@@ -24,7 +24,7 @@ DelimitedWriter::DelimitedWriter(const AsciiExportSettings& settings, ByteSink s
 
 void DelimitedWriter::AppendQuoted(std::string_view text) {
   line_ += quote_;
-  if (quote_.empty()) {
+  if (quote_.empty() || text.find(kQuotationMark) == std::string_view::npos) {
     line_ += text;
   } else {
     for (char c : text) {

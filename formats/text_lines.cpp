@@ -28,8 +28,17 @@ size_t MemorySource::read(std::span<char> buffer) {
 }
 
 LineEnds TextLineReader::line_ends() {
-  if (ends_ == LineEnds::kUndecided) decide_line_ends();
+  if (ends_ == LineEnds::kUndecided) begin();
   return ends_;
+}
+
+void TextLineReader::begin() {
+  decide_line_ends();
+  while (pending_.size() < kByteOrderMark.size() && read_piece()) {
+  }
+  if (std::string_view(pending_).substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    start_ = searched_ = kByteOrderMark.size();
+  }
 }
 
 // One pass over the source up to its text end, looking for a CR LF pair (also across pieces).
@@ -83,7 +92,7 @@ size_t TextLineReader::find_line_end(size_t from) const {
 }
 
 std::string TextLineReader::ReadTextLine() {
-  if (ends_ == LineEnds::kUndecided) decide_line_ends();
+  if (ends_ == LineEnds::kUndecided) begin();
   const size_t end_length = ends_ == LineEnds::kLineFeed ? 1 : 2;
   for (;;) {
     const size_t end = find_line_end(std::max(searched_, start_));
@@ -104,7 +113,7 @@ std::string TextLineReader::ReadTextLine() {
 }
 
 bool TextLineReader::at_end() {
-  if (ends_ == LineEnds::kUndecided) decide_line_ends();
+  if (ends_ == LineEnds::kUndecided) begin();
   while (start_ >= pending_.size()) {
     if (!read_piece()) return true;
   }

@@ -11,7 +11,9 @@
 //   3. At the end the rest (possibly empty) is the last line, then `at_end` turns true and every
 //      further call returns an empty line. A source ending in a line end therefore has no empty
 //      last line: "a CR LF b CR LF" is two lines.
-//   4. Memory stays in proportion to the longest line, never to the whole source.
+//   4. A UTF-8 byte-order mark at the very start (EF BB BF, which spreadsheets put in front of the
+//      CSV files they write) is not text: the first line starts after it.
+//   5. Memory stays in proportion to the longest line, never to the whole source.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +48,7 @@ class MemorySource final : public ByteSource {
 enum class LineEnds { kUndecided, kCarriageReturnLineFeed, kLineFeed };
 
 inline constexpr char kTextEndMark = '\x1a';
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 class TextLineReader {
  public:
@@ -58,6 +61,7 @@ class TextLineReader {
   LineEnds line_ends();
 
  private:
+  void begin();  // line ends decided, the byte-order mark passed over
   void decide_line_ends();
   bool read_piece();  // false when the source has nothing more
   size_t find_line_end(size_t from) const;

@@ -4,6 +4,7 @@
 #include "diag/keyboard_check.h"
 #include "engine/kvrti.h"
 #include "export/kvexport.h"
+#include "import/kvimport.h"
 #include "kvmain/kvmain.h"
 #include "start/kvstart.h"
 
@@ -13,6 +14,7 @@ void register_package_programs(pc::ProgramRegistry& programs) {
   engine::register_engine(programs);
   diag::register_keyboard_check(programs);
   start::register_kvstart(programs);
+  import::register_kvimport(programs);
   exporter::register_kvexport(programs);
   kvmain::register_main_menu(programs);
 }

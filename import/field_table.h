@@ -34,8 +34,8 @@ struct FieldRow {
   int16_t FieldType = kTypeCharacter;
   int16_t FieldWidth = 10;
   int16_t Decimals = 0;
-  int16_t StartColumn = 1;
-  int16_t InputWidth = 10;
+  int16_t StartColumn = 0;  // used by fixed-column tables only
+  int16_t InputWidth = 0;   // used by fixed-column tables only
   std::string ValueText;  // the value of the row being assembled
 };
 

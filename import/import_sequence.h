@@ -27,9 +27,11 @@ class ImportFormat {
   // Step 1: SettingsCode, SourceExtension and the default options.
   virtual void set_up(ImportProgram& p) = 0;
   virtual SourceDialogText dialog_text() const = 0;
+  // Step 2, after a file was chosen: defaults that depend on the file.
+  virtual void source_chosen(ImportProgram& p);
   // Step 3: the option screen.
   virtual ScreenEnd options(ImportProgram& p) = 0;
-  // Step 4: the field table when no settings file was loaded.
+  // Step 4: the field table when no settings file was loaded (no rows in use yet).
   virtual void set_defaults(ImportProgram& p);
   // Step 5, after ShowExamining: names and guesses into the field table. False when the source
   // could not be opened (the dialog is shown again).

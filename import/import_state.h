@@ -23,18 +23,19 @@ enum class ScreenEnd {
 
 // The option values of a format, as the settings files keep them (P1..P9), and the separators of the
 // delimited reader.
+// A format sets the values it uses in its set-up; the others stay 0 and are written as they stand.
 struct ImportOptionValues {
-  int16_t HasFieldNames = 1;      // P1
-  int16_t DefaultDecimals = 2;    // P2: 0..14
-  int16_t HasLineEnds = 1;        // P3: 1 sequential, 0 random
-  int16_t FieldsPerRecord = 10;   // P4: 1..128
-  int16_t DefaultTypeCode = 'C';  // P6
-  int16_t DefaultWidth = 10;      // P7: 1..254
-  int16_t DefaultSpacing = 1;     // P8: 0..99
-  int16_t RecordLength = 0;       // P9
-  int16_t ExamineFile = 1;        // not kept in settings files
-  std::string FieldSeparator = ",";     // zero or one character; P5 is its code
-  std::string RecordSeparator = "\r";   // zero or one character
+  int16_t HasFieldNames = 0;    // P1
+  int16_t DefaultDecimals = 0;  // P2: 0..14
+  int16_t HasLineEnds = 0;      // P3: 1 sequential, 0 random
+  int16_t FieldsPerRecord = 0;  // P4
+  int16_t DefaultTypeCode = 0;  // P6
+  int16_t DefaultWidth = 0;     // P7
+  int16_t DefaultSpacing = 0;   // P8
+  int16_t RecordLength = 0;     // P9
+  int16_t ExamineFile = 0;      // not kept in settings files
+  std::string FieldSeparator = ",";  // zero or one character; P5 is its code
+  std::string RecordSeparator;       // zero or one character
 };
 
 struct ImportState {

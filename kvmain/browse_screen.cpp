@@ -43,7 +43,8 @@ std::string cut_to_screen(std::string line) {
 
 std::string browse_heading(const common::SharedBlock& shared) {
   std::string line = padded("Record", kNumberWidth + 1);
-  for (int i = 1; i <= shared.field_count; ++i) line += " " + padded(shared.field_name[static_cast<size_t>(i)], column_width(shared, i));
+  for (int i = 1; i <= shared.field_count; ++i)
+    line += " " + padded(shared.field_name[static_cast<size_t>(i)], column_width(shared, i));
   return cut_to_screen(line);
 }
 
@@ -71,8 +72,9 @@ void draw_frame(common::Console& c, const std::string& order_name) {
   s.print_in(common::Colour::kBright, 1, order_name);
   s.at(4, 1);
   s.print_in(common::Colour::kReverse, 1, padded(browse_heading(c.shared), static_cast<int>(kScreenWidth)));
-  show_captions(c, {{"PgUp", "Prev Page  "}, {"PgDn", "Next Page  "}, {"Home", "First  "}, {"End", "Last  "},
-                    {"Esc", "Main Menu"}});
+  show_captions(
+      c,
+      {{"PgUp", "Prev Page  "}, {"PgDn", "Next Page  "}, {"Home", "First  "}, {"End", "Last  "}, {"Esc", "Main Menu"}});
 }
 
 // The rows of the page that starts at `first`, and the position line.

@@ -11,7 +11,7 @@ namespace kv::kvmain {
 namespace {
 
 constexpr int kFieldEntryBytes = 14;
-constexpr int kMaxFields = 128;  // the most fields a record file can describe
+constexpr int kMaxFields = 128;         // the most fields a record file can describe
 constexpr uint16_t kCountTooLarge = 1;  // location of a count that does not fit 16 bits
 
 // FieldEntry row `i` (0-based): name (11 bytes, NUL-terminated), type, length, decimals.
@@ -37,6 +37,7 @@ FieldRow read_field_row(pc::Machine& pc, uint16_t segment, int i) {
 
 Outcome CurrentDatabase::open(const std::string& name) {
   close();
+  if (client::engine_installed(pc_) != 1) return Outcome::failed("The database engine KVRTI is not loaded");
   client::far_allocate(pc_, field_table_segment_, kMaxFields * kFieldEntryBytes);
   if (field_table_segment_ == 0) return Outcome::failed("Not enough memory to open " + name);
   Outcome opened = open_file(name);

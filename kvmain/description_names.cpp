@@ -92,8 +92,7 @@ Outcome add_index_name(pc::Machine& pc, const common::SharedBlock& shared, commo
     return Outcome::failed("The description file of " + std::string(database) + " has no free index name");
   } catch (const common::RuntimeError& error) {
     close_quietly(files, number);
-    return Outcome::failed("Cannot write the description file: " +
-                           runtime_reason(error.number()));
+    return Outcome::failed("Cannot write the description file: " + runtime_reason(error.number()));
   }
 }
 

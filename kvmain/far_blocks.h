@@ -11,8 +11,9 @@
 //   1. `hand_over_block` changes only the owner word, and only of a block whose control block
 //      carries 'M' or 'Z' and is owned by the running program.
 //   2. `reclaim_handed_over` frees a block only when its control block carries 'M' or 'Z' and names
-//      the parent as its owner, so a stale segment left in the shared block (a buffer another
-//      program has freed since, a block the running program got back from DOS) is never freed.
+//      the parent as its owner (and it is not the parent's own PSP), so a stale segment left in the
+//      shared block (a buffer another program has freed since, a block the running program got back
+//      from DOS) is never freed.
 #pragma once
 
 #include <cstdint>

@@ -52,8 +52,9 @@ void draw_page(common::Console& c, const FilePicker& f, const Listing& listing, 
   s.print_in(common::Colour::kNormal, 1, "Drive/Path : ");
   s.print_in(common::Colour::kBright, 1, f.drive + f.path);
   if (listing.found > static_cast<int>(listing.names.size())) {
-    s.print_in(common::Colour::kNormal, 1, "   (the first " + std::to_string(listing.names.size()) + " of " +
-                                               std::to_string(listing.found) + " files)");
+    s.print_in(
+        common::Colour::kNormal, 1,
+        "   (the first " + std::to_string(listing.names.size()) + " of " + std::to_string(listing.found) + " files)");
   }
   const int shown = std::min<int>(kPerPage, static_cast<int>(listing.names.size()) - first);
   for (int i = 0; i < shown; ++i) {

@@ -48,24 +48,12 @@ void list_indexes(common::Console& c, const IndexSet& indexes) {
   }
 }
 
-common::PickList letter_list(int first_row, int first_col, int width) {
-  common::PickList p;
-  p.pk_flags = common::pick::kHotLetters | common::pick::kBarWidth | common::pick::kKeepPromptPosition;
-  p.pk_first_row = static_cast<int16_t>(first_row);
-  p.pk_row_step = 2;
-  p.pk_first_col = static_cast<int16_t>(first_col);
-  p.pk_bar_width = static_cast<int16_t>(width);
-  p.pk_prompt_row = 2;
-  p.pk_prompt_col = static_cast<int16_t>(first_col);
-  return p;
-}
-
 }  // namespace
 
 IndexChoice index_menu_screen(common::Console& c, const IndexSet& indexes) {
   common::Screen& s = c.screen;
   common::open_screen(s, " I n d e x");
-  common::PickList p = letter_list(4, kMenuColumn, 31);
+  common::PickList p = letter_menu(4, kMenuColumn, 31);
   for (size_t i = 0; i < kMenu.size(); ++i) {
     s.at(4 + 2 * static_cast<int>(i), kMenuColumn);
     s.use(common::Colour::kNormal, 1);
@@ -85,7 +73,7 @@ IndexChoice index_menu_screen(common::Console& c, const IndexSet& indexes) {
 int primary_index_screen(common::Console& c, const IndexSet& indexes) {
   common::Screen& s = c.screen;
   common::open_screen(s, "S e l e c t   P r i m a r y   I n d e x");
-  common::PickList p = letter_list(kPrimaryRow, kPrimaryColumn, 3);
+  common::PickList p = letter_menu(kPrimaryRow, kPrimaryColumn, 3);
   p.pk_flags = static_cast<int16_t>(p.pk_flags | common::pick::kKeepCurrent);
   for (int k = 0; k <= indexes.count(); ++k) {
     const char letter = static_cast<char>('A' + k);

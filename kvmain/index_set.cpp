@@ -66,7 +66,7 @@ Outcome IndexSet::open(const std::string& name) {
   if (read.ok()) {
     entry.compiled = CompileExpression(entry.expression, shared_);
     if (!entry.compiled.ok()) {
-      read = Outcome::failed("The key of " + file + " does not fit this database: " + entry.compiled.message());
+      read = Outcome::failed(file + " does not fit this database: " + entry.compiled.message());
     } else if (!key_type_agrees(file_type, entry.compiled.key_type)) {
       read = Outcome::failed(file + " does not hold keys of its expression's type");
     }

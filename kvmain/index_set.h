@@ -9,8 +9,9 @@
 //   index_key_types[k - 1]    "C", "N" or "D"
 //   index_number              the primary index: 0 = record numbers, k = index k
 //   index_label               the first 20 characters of the primary index's key expression
-//   key_buffer_segment[0..5]  the key buffer; every index slot shares one buffer as long as the
-//                             longest key, so each element names it
+//   key_buffer_segment[0..5]  the key buffer: every index slot shares one buffer as long as the
+//                             longest key, and every element names it, so a reader that counts
+//                             from the index number and one that counts from the slot both find it
 // Entries beyond index_count are empty.
 //
 // Invariants:

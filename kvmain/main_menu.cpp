@@ -7,6 +7,7 @@
 #include "common/directory_dialog.h"
 #include "common/dos_routines.h"
 #include "common/error_handler.h"
+#include "common/prompts.h"
 #include "common/text_utils.h"
 #include "kvmain/description_names.h"
 #include "kvmain/file_picker.h"
@@ -70,6 +71,7 @@ void MainMenu::start() {
   const auto earlier_names = shared_.index_names;
   const int16_t earlier_primary = shared_.index_number;
   close_what_was_left(pc_, shared_);
+  close_database();  // the shared index table now describes no index
   if (!shared_.database_name.empty()) {
     Outcome opened = open_database(shared_.database_name);
     if (!opened.ok()) {
@@ -125,19 +127,20 @@ void MainMenu::close_database() {
   database_.close();
 }
 
-// A search list stays while its file is a list of records of the current database.
-void MainMenu::check_search_list() {
+// A search list stays while its file is a list of records of the current database; true when
+// there is such a file.
+bool MainMenu::check_search_list() {
   search_count_ = 0;
   std::optional<std::vector<uint16_t>> list;
   if (!shared_.database_name.empty()) list = read_search_list(pc_, shared_, shared_.database_name);
-  const bool valid = list && std::all_of(list->begin(), list->end(), [&](uint16_t r) {
-                       return r >= 1 && r <= shared_.record_count;
-                     });
+  const bool valid =
+      list && std::all_of(list->begin(), list->end(), [&](uint16_t r) { return r >= 1 && r <= shared_.record_count; });
   if (!valid) {
     shared_.export_search_state = 0;
-    return;
+    return false;
   }
   search_count_ = static_cast<int>(list->size());
+  return true;
 }
 
 MenuStatus MainMenu::status() const {
@@ -150,38 +153,53 @@ MenuStatus MainMenu::status() const {
   s.primary_index = k == 0 ? "Record Number" : indexes_.entry(k).name + "  " + indexes_.entry(k).expression;
   s.search_list = "none";
   if (shared_.export_search_state != 0) {
-    s.search_list = std::to_string(search_count_) + " records" +
-                    (shared_.export_search_state == 1 ? ", in use" : ", not in use");
+    s.search_list =
+        std::to_string(search_count_) + " records" + (shared_.export_search_state == 1 ? ", in use" : ", not in use");
   }
   return s;
 }
 
 void MainMenu::select_database() {
-  FilePicker picker{"S e l e c t   D a t a b a s e", "*.DBF", "Database", true, shared_.data_drive,
-                    shared_.data_path};
+  FilePicker picker{"S e l e c t   D a t a b a s e", "*.DBF", "Database", true, shared_.data_drive, shared_.data_path};
   std::string name;
   if (pick_file(console_, picker, name) != PickEnd::kChosen) return;
-  const common::SharedBlock before = shared_;
+  const Selection before{shared_.data_drive, shared_.data_path, shared_.database_name, shared_.index_number,
+                         shared_.export_search_state};
   close_database();
   shared_.data_drive = picker.drive;
   shared_.data_path = picker.path;
   Outcome opened = open_database(name);
   if (!opened.ok()) {
     problem_ = opened.message;
-    shared_.data_drive = before.data_drive;
-    shared_.data_path = before.data_path;
-    if (!before.database_name.empty() && open_database(before.database_name).ok()) {
-      indexes_.set_primary(before.index_number);
-      shared_.export_search_state = before.export_search_state;
-    } else {
-      shared_.database_name.clear();
-    }
-    check_search_list();
+    restore_selection(before);
     return;
   }
   shared_.database_name = name;
+  // A list found beside a newly chosen database is offered to the export, not used at once.
+  shared_.export_search_state = check_search_list() ? -1 : 0;
+}
+
+// After a database could not be opened: the one that was current before, as it was.
+void MainMenu::restore_selection(const Selection& before) {
+  shared_.data_drive = before.data_drive;
+  shared_.data_path = before.data_path;
+  if (!before.database_name.empty() && open_database(before.database_name).ok()) {
+    indexes_.set_primary(before.primary_index);
+    shared_.export_search_state = before.search_state;
+  } else {
+    shared_.database_name.clear();
+  }
   check_search_list();
-  if (shared_.export_search_state == 0 && search_count_ > 0) shared_.export_search_state = -1;
+}
+
+// Makes the program drive the current drive and its program directory current, where the program
+// files and the site file are; 0, or the run-time error of the failure.
+int MainMenu::enter_program_directory() {
+  if (shared_.program_drive.empty()) return common::basic_error::kPathNotFound;
+  const int drive = common::upper_char(shared_.program_drive[0]) - 'A';
+  if (drive < 0 || drive >= 26) return common::basic_error::kPathNotFound;
+  pc::dos::select_drive(pc_, static_cast<uint8_t>(drive));
+  return common::enter_directory(pc_, shared_.program_drive, shared_.program_path);
 }
 
 // Starts KVIMPORT or KVEXPORT with the database left open for it; returns only when the program
@@ -191,7 +209,7 @@ void MainMenu::chain_to(const std::string& program) {
   indexes_.hand_over();
   common::close_all_files(exits_);
   console_.screen.clear_screen();
-  int error = common::enter_directory(pc_, shared_.program_drive, shared_.program_path);
+  int error = enter_program_directory();
   if (error == 0) error = common::file_io::try_dos(pc_, [&] { return pc_.loader().chain(program); });
   problem_ = "Cannot start " + program + ": " + runtime_reason(error);
 }
@@ -199,7 +217,7 @@ void MainMenu::chain_to(const std::string& program) {
 void MainMenu::quit() {
   close_database();
   try {
-    const int error = common::enter_directory(pc_, shared_.program_drive, shared_.program_path);
+    const int error = enter_program_directory();
     if (error != 0) common::raise_error(error, "quit");
     start::write_site_file(shared_, files_);
   } catch (const common::RuntimeError& error) {

@@ -53,9 +53,19 @@ class MainMenu {
   void menu_loop();
   Outcome open_database(const std::string& name);
   void close_database();
-  void check_search_list();
+  bool check_search_list();
   MenuStatus status() const;
+  // What Select Database puts back when the chosen database cannot be opened.
+  struct Selection {
+    std::string data_drive;
+    std::string data_path;
+    std::string database_name;
+    int16_t primary_index = 0;
+    int16_t search_state = 0;
+  };
   void select_database();
+  void restore_selection(const Selection& before);
+  int enter_program_directory();
   void chain_to(const std::string& program);
   [[noreturn]] void quit();
   [[noreturn]] void restart();
@@ -79,10 +89,10 @@ class MainMenu {
   common::ProgramExits exits_;
   CurrentDatabase database_;
   IndexSet indexes_;
-  std::string notice_;         // shown on row 22 of the menu until the next choice
-  std::string problem_;        // shown on row 24 when the menu is drawn next
-  int search_count_ = 0;       // entries of the search list file, while there is one
-  int16_t menu_current_ = 0;   // the highlighted menu entry
+  std::string notice_;        // shown on row 22 of the menu until the next choice
+  std::string problem_;       // shown on row 24 when the menu is drawn next
+  int search_count_ = 0;      // entries of the search list file, while there is one
+  int16_t menu_current_ = 0;  // the highlighted menu entry
 };
 
 }  // namespace kv::kvmain

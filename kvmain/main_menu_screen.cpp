@@ -4,7 +4,6 @@
 #include <array>
 
 #include "common/disk_prompts.h"
-#include "common/pick_list.h"
 #include "kvmain/menu_pieces.h"
 
 namespace kv::kvmain {
@@ -70,17 +69,10 @@ MenuChoice main_menu_screen(common::Console& c, const MenuStatus& status, const 
                             int16_t& current) {
   draw_menu(c, status);
   if (!problem.empty()) show_problem(c, problem);
-  common::PickList p;
-  p.pk_flags = common::pick::kHotLetters | common::pick::kBarWidth | common::pick::kKeepPromptPosition |
-               common::pick::kKeepCurrent;
+  common::PickList p = letter_menu(kFirstRow, kColumn, kBarWidth);
+  p.pk_flags = static_cast<int16_t>(p.pk_flags | common::pick::kKeepCurrent);
   p.pk_count = static_cast<int16_t>(kEntries.size());
   p.pk_current = current;
-  p.pk_first_row = kFirstRow;
-  p.pk_row_step = kRowStep;
-  p.pk_first_col = kColumn;
-  p.pk_bar_width = kBarWidth;
-  p.pk_prompt_row = static_cast<int16_t>(kFirstRow + kEntries.size() * kRowStep - 1);  // the blank row 17
-  p.pk_prompt_col = kColumn;
   for (const Entry& e : kEntries) {
     p.pk_letters.push_back(e.letter);
     p.pk_help.emplace_back(e.help);

@@ -32,7 +32,6 @@ struct MenuStatus {
 
 // Draws the menu, shows `problem` on row 24 first when it is not empty, and returns the choice;
 // `current` is the highlighted entry in and out.
-MenuChoice main_menu_screen(common::Console& c, const MenuStatus& status, const std::string& problem,
-                            int16_t& current);
+MenuChoice main_menu_screen(common::Console& c, const MenuStatus& status, const std::string& problem, int16_t& current);
 
 }  // namespace kv::kvmain

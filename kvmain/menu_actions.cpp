@@ -26,7 +26,9 @@ bool lists(const Description& d, const std::string& name) {
   return std::find(d.index_names.begin(), d.index_names.end(), name) != d.index_names.end();
 }
 
-bool has_free_name(const Description& d) { return std::find(d.field_free.begin(), d.field_free.end(), true) != d.field_free.end(); }
+bool has_free_name(const Description& d) {
+  return std::find(d.field_free.begin(), d.field_free.end(), true) != d.field_free.end();
+}
 
 // A counter at (row, 1): the label once, then each number over the last.
 struct Progress {
@@ -45,6 +47,7 @@ struct Progress {
 // Asks on row 24 whether the index file that is already there may be replaced.
 bool may_replace(common::Console& c, const std::string& file) {
   common::Screen& s = c.screen;
+  clear_message_rows(c);
   s.at(24, 1);
   s.print_in(common::Colour::kBright, 3, file + " exists.  Overwrite existing file  ");
   c.fld_init = "N";
@@ -155,7 +158,8 @@ Outcome MainMenu::add_index_to_database(const std::string& name) {
 void MainMenu::find() {
   if (!have_database(true)) return;
   std::vector<FormField> fields = {
-      {"Condition : ", 6, 8, 1, kExpressionWidth, "A logical expression, such as CITY = \"BOSTON\" .AND. BALANCE > 100", ""},
+      {"Condition : ", 6, 8, 1, kExpressionWidth, "A logical expression, such as CITY = \"BOSTON\" .AND. BALANCE > 100",
+       ""},
   };
   run_form(console_, " F i n d", fields, [this](std::vector<FormField>& f) { return run_search(f[0].text); });
 }
@@ -163,8 +167,10 @@ void MainMenu::find() {
 Outcome MainMenu::run_search(const std::string& condition) {
   const CompiledExpression compiled = CompileExpression(condition, shared_);
   // The compiler's key-length checks only concern character results, which are no conditions.
-  if (!compiled.ok() && compiled.error.rfind("Key ", 0) != 0) return Outcome::failed("Condition: " + compiled.message());
-  if (!compiled.ok() || compiled.result_type != 'L') return Outcome::failed("The condition must be a logical expression");
+  if (!compiled.ok() && compiled.error.rfind("Key ", 0) != 0)
+    return Outcome::failed("Condition: " + compiled.message());
+  if (!compiled.ok() || compiled.result_type != 'L')
+    return Outcome::failed("The condition must be a logical expression");
   std::vector<uint16_t> order;
   Outcome ordered = record_order(pc_, shared_, order);
   if (!ordered.ok()) return ordered;
@@ -187,6 +193,7 @@ Outcome MainMenu::run_search(const std::string& condition) {
   Progress result{console_, kResultRow};
   result.label("Records found : ");
   result.show(static_cast<uint32_t>(found.size()), 17);
+  clear_message_rows(console_);
   console_.screen.at(24, 1);
   common::press_enter(console_);
   return {};

@@ -12,6 +12,7 @@ namespace {
 constexpr int kMessageRow = 24;
 constexpr int kCaptionRow = 25;
 constexpr int kBothRows = 160;
+constexpr size_t kRowWidth = 80;
 
 }  // namespace
 
@@ -24,9 +25,16 @@ void clear_message_rows(common::Console& c) {
 }
 
 void show_problem(common::Console& c, std::string_view message) {
-  c.screen.error_beep();
-  start::refuse_on_row_24(c, message);
-  clear_message_rows(c);
+  common::Screen& s = c.screen;
+  s.at(kMessageRow, 1);
+  s.scr_count = kBothRows;
+  s.save_screen();
+  const std::string rows = s.scr_text;
+  s.error_beep();
+  start::refuse_on_row_24(c, message.substr(0, kRowWidth));
+  s.at(kMessageRow, 1);
+  s.scr_text = rows;
+  s.restore_screen();
 }
 
 void show_captions(common::Console& c, const std::vector<std::pair<std::string, std::string>>& captions) {
@@ -41,6 +49,18 @@ void edit_text(common::Console& c, int row, int col, int width, std::string& tex
   c.fld_init = text;
   common::field_entry(c);
   text = common::trim(c.fld_result);
+}
+
+common::PickList letter_menu(int first_row, int first_col, int width) {
+  common::PickList p;
+  p.pk_flags = common::pick::kHotLetters | common::pick::kBarWidth | common::pick::kKeepPromptPosition;
+  p.pk_first_row = static_cast<int16_t>(first_row);
+  p.pk_row_step = 2;
+  p.pk_first_col = static_cast<int16_t>(first_col);
+  p.pk_bar_width = static_cast<int16_t>(width);
+  p.pk_prompt_row = 2;
+  p.pk_prompt_col = static_cast<int16_t>(first_col);
+  return p;
 }
 
 std::string database_place(const common::SharedBlock& shared) {

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/pick_list.h"
 
 namespace kv::kvmain {
 
-// The error beep, `message` on row 24 in the message colours, "Press Enter to Continue" on row 25;
-// afterwards both rows are blank again.
+// The error beep, `message` on row 24 in the message colours (cut to the row), "Press Enter to
+// Continue" on row 25; afterwards both rows show again what they showed before.
 void show_problem(common::Console& c, std::string_view message);
 
 // Blanks rows 24 and 25.
@@ -27,6 +28,11 @@ void show_captions(common::Console& c, const std::vector<std::pair<std::string, 
 // Edits `text` in a field of `width` positions at (row, col) with the program's field entry; the
 // key that ended the edit is the console's `key`. The result has no blanks at either end.
 void edit_text(common::Console& c, int row, int col, int width, std::string& text);
+
+// The pick list of a menu whose entries start with their letter ("S.. Select Database"): bars
+// `width` wide from (first_row, first_col), two rows apart, chosen by letter, the cursor keys or
+// Enter; the (empty) prompt on row 2. The caller adds the letters, help lines and count.
+common::PickList letter_menu(int first_row, int first_col, int width);
 
 // "CUSTOMER (C:\KORVAN\SAMPLE\)", or "None selected".
 std::string database_place(const common::SharedBlock& shared);

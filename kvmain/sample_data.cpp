@@ -19,6 +19,9 @@ namespace {
 constexpr int kFieldEntryBytes = 14;
 constexpr uint32_t kMemoBufferBytes = 4096;
 constexpr int16_t kMemoSlot = 0;
+// A memo text ends with two end-of-file marks, as readers of memo files expect, then the NUL that
+// ends it for the engine.
+const std::string kMemoEnd = std::string("\x1a\x1a") + '\0';
 
 struct FieldSpec {
   const char* name;
@@ -43,8 +46,12 @@ struct SampleDatabase {
 const SampleDatabase& customers() {
   static const SampleDatabase db{
       "CUSTOMER",
-      {{"NAME", 'C', 20, 0}, {"CITY", 'C', 14, 0}, {"BALANCE", 'N', 9, 2}, {"JOINED", 'D', 8, 0},
-       {"ACTIVE", 'L', 1, 0}, {"NOTES", 'M', 10, 0}},
+      {{"NAME", 'C', 20, 0},
+       {"CITY", 'C', 14, 0},
+       {"BALANCE", 'N', 9, 2},
+       {"JOINED", 'D', 8, 0},
+       {"ACTIVE", 'L', 1, 0},
+       {"NOTES", 'M', 10, 0}},
       {{"Ortega, Lucia", "Boston", "1250.75", "19850312", "T", "Pays by the tenth of each month."},
        {"Abbott, Grace", "Chicago", "310.00", "19860704", "T", ""},
        {"Nakamura, Ken", "Seattle", "0", "19840121", "F", "Moved away; account kept for the records."},
@@ -66,7 +73,10 @@ const SampleDatabase& customers() {
 const SampleDatabase& parts() {
   static const SampleDatabase db{
       "PARTS",
-      {{"PARTNO", 'C', 6, 0}, {"DESCRIPT", 'C', 24, 0}, {"PRICE", 'N', 8, 2}, {"ONHAND", 'N', 5, 0},
+      {{"PARTNO", 'C', 6, 0},
+       {"DESCRIPT", 'C', 24, 0},
+       {"PRICE", 'N', 8, 2},
+       {"ONHAND", 'N', 5, 0},
        {"REORDER", 'L', 1, 0}},
       {{"A-100", "Hinge, brass", "12.25", "140", "F"},
        {"B-220", "Door handle, steel", "8.90", "35", "T"},
@@ -131,7 +141,7 @@ Outcome stored_value(pc::Machine& pc, const FieldSpec& f, const std::string& val
     case 'M': {
       stored = std::string(10, ' ');
       if (value.empty()) return {};
-      client::copy_to_far(pc, memo_buffer, 0, value + std::string(1, '\0'));
+      client::copy_to_far(pc, memo_buffer, 0, value + kMemoEnd);
       int16_t status = 0;
       client::WriteMemo(pc, status, kMemoSlot, stored);
       return status == 0 ? Outcome{} : engine_failed(pc, "Cannot write a memo");
@@ -140,7 +150,8 @@ Outcome stored_value(pc::Machine& pc, const FieldSpec& f, const std::string& val
   }
 }
 
-Outcome insert_rows(pc::Machine& pc, const common::SharedBlock& shared, const SampleDatabase& db, uint16_t memo_buffer) {
+Outcome insert_rows(pc::Machine& pc, const common::SharedBlock& shared, const SampleDatabase& db,
+                    uint16_t memo_buffer) {
   const uint16_t record_buffer = shared.record_buffer_segment[kDataSlot];
   for (size_t r = 0; r < db.rows.size(); ++r) {
     std::string record;

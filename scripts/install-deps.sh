@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_packages=(cmake ninja-build g++ clang pkg-config libncurses-dev libgtest-dev googletest tmux)
-peer_packages=(python3-dbfread pgdbf libdbd-xbase-perl libreoffice-calc-nogui libreoffice-base-drivers)
+peer_packages=(python3-dbfread pgdbf libdbd-xbase-perl libreoffice-calc-nogui libreoffice-base-drivers gnumeric)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-}" == "--peers" ]]; then wanted+=("${peer_packages[@]}"); fi

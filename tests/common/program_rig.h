@@ -67,6 +67,7 @@ struct ProgramRigOptions {
   bool second_diskette = false;  // drive A: (added when missing) has two diskettes
   bool engine = false;           // KVRTI resident before the program starts
   uint32_t conventional_kb = 640;
+  std::function<void(pc::MachineConfig&)> configure = nullptr;  // last word on the configuration
 };
 
 class ProgramRig {
@@ -143,6 +144,12 @@ class ProgramRig {
           std::filesystem::create_directories(second);
           d.folders.push_back(second);
         }
+      };
+    }
+    if (o.configure) {
+      t.configure = [first = t.configure, last = o.configure](pc::MachineConfig& config) {
+        if (first) first(config);
+        last(config);
       };
     }
     return t;

@@ -1,0 +1,53 @@
+// The source file through DOS; see source_file.h.
+#include "import/source_file.h"
+
+#include "common/basic_errors.h"
+#include "common/basic_file_io.h"
+#include "common/prompts.h"
+#include "platform/dos_calls.h"
+
+namespace kv::import {
+namespace {
+
+constexpr int kMessageRow = 10;
+constexpr int kMessageCol = 15;
+const std::string kLocation = "INPUT #2";
+
+bool is_missing_file(int error) {
+  using namespace common::basic_error;
+  return error == kBadFileNumber || error == kFileNotFound || error == kPathFileAccessError;
+}
+
+}  // namespace
+
+DosSource::~DosSource() {
+  try {
+    common::file_io::close(pc_, handle_, kLocation);
+  } catch (const common::RuntimeError&) {
+    // A file only read from loses nothing when its close fails.
+  }
+}
+
+size_t DosSource::read(std::span<char> buffer) {
+  const std::span<uint8_t> bytes(reinterpret_cast<uint8_t*>(buffer.data()), buffer.size());
+  return common::file_io::read(pc_, handle_, bytes, kLocation);
+}
+
+void DosSource::rewind() { common::file_io::seek(pc_, handle_, 0, pc::dos::kFromStart, kLocation); }
+
+std::unique_ptr<DosSource> OpenSource(ImportProgram& p) {
+  const ImportState& st = p.state;
+  const std::string name = st.SourceDrive + st.SourcePath + st.SourceName;
+  const common::file_io::Attempt opened = common::file_io::try_open(p.pc, name, pc::dos::kReadOnly);
+  if (opened.error == 0) return std::make_unique<DosSource>(p.pc, opened.handle);
+  if (!is_missing_file(opened.error)) common::raise_error(opened.error, "OPEN #2");
+  common::Screen& s = p.screen();
+  s.clear_screen();
+  s.at(kMessageRow, kMessageCol);
+  s.print_in(common::Colour::kNormal, 1, name + " not found !!!");
+  s.at(kMessageRow + 2, kMessageCol);
+  common::press_enter(p.console);
+  return nullptr;
+}
+
+}  // namespace kv::import
