@@ -32,15 +32,17 @@ namespace {
 using namespace kv::client;
 using Clock = std::chrono::steady_clock;
 
-struct BenchField {
+// Ten columns of 100 bytes; names carry a quotation mark and a comma now and then, so that the
+// writer's quoting is part of what is measured.
+struct Column {
   const char* name;
   char type;
-  uint8_t length, decimals;
+  uint8_t width, decimals;
 };
-constexpr BenchField kFields[] = {{"FIRST", 'C', 20, 0}, {"LAST", 'C', 20, 0}, {"CITY", 'C', 15, 0},
-                                  {"AMOUNT", 'N', 10, 2}, {"NUMBER", 'N', 8, 0}, {"BORN", 'D', 8, 0},
-                                  {"ACTIVE", 'L', 1, 0},  {"CODE", 'C', 10, 0},  {"QTY", 'N', 6, 0},
-                                  {"STATE", 'C', 2, 0}};
+constexpr Column kColumns[] = {{"NAME", 'C', 20, 0},  {"STREET", 'C', 25, 0}, {"CITY", 'C', 15, 0},
+                               {"ZIP", 'C', 5, 0},    {"AMOUNT", 'N', 10, 2}, {"COUNT", 'N', 6, 0},
+                               {"SINCE", 'D', 8, 0},  {"ACTIVE", 'L', 1, 0},  {"CODE", 'C', 8, 0},
+                               {"NOTE", 'C', 2, 0}};
 constexpr int kRecordBytes = 100;
 constexpr const char* kKeys = "C{Enter}{F10}{F3}{F10}{F10}";
 
@@ -49,15 +51,16 @@ double seconds_since(Clock::time_point start) {
 }
 
 std::string record_text(uint32_t n) {
+  const std::string name = (n % 7 == 0 ? "Lee, \"Jo\" " : "Name ") + std::to_string(n % 977);
   char text[kRecordBytes + 1];
-  std::snprintf(text, sizeof text, "%-20s%-20s%-15s%10.2f%8u%8s%c%-10s%6u%-2s", ("First" + std::to_string(n)).c_str(),
-                ("Last" + std::to_string(n % 977)).c_str(), "Springfield", n * 1.25, n, "19991231", 'T', "CODE",
-                n % 1000, "XY");
+  std::snprintf(text, sizeof text, "%-20s%-25s%-15s%05u%10.2f%6u%04u%02u%02u%c%-8s%-2s", name.c_str(),
+                ("Street " + std::to_string(n)).c_str(), "Springfield", n % 100000, n * 0.75, n % 1000,
+                1950 + n % 70, 1 + n % 12, 1 + n % 28, n % 2 ? 'T' : 'F', "CODE", "NB");
   return std::string(text, kRecordBytes);
 }
 
 // A PC whose drive C: is a fresh folder, with the engine resident, the database BENCH open in data
-// slot 0 and its index BYLAST in index slot 0, and the shared block as the main menu leaves it.
+// slot 0 and its index BYNAME in index slot 0, and the shared block as the main menu leaves it.
 class ExportBench {
  public:
   explicit ExportBench(uint32_t records) : records_(records) {
@@ -98,22 +101,23 @@ class ExportBench {
     uint16_t fields = 0;
     far_allocate(*pc_, fields, 14 * 10);
     for (int i = 0; i < 10; ++i) {
-      copy_padded_to_far(*pc_, fields, static_cast<uint16_t>(14 * i), kFields[i].name, 11, '\0');
+      const Column& c = kColumns[i];
+      copy_padded_to_far(*pc_, fields, static_cast<uint16_t>(14 * i), c.name, 11, '\0');
       copy_to_far(*pc_, fields, static_cast<uint16_t>(14 * i + 11),
-                  std::string{kFields[i].type, static_cast<char>(kFields[i].length), static_cast<char>(kFields[i].decimals)});
+                  std::string{c.type, static_cast<char>(c.width), static_cast<char>(c.decimals)});
     }
     int16_t s = 0;
     CreateDataFile(*pc_, s, 0, "C:\\BENCH.DBF", fields, 10);
-    CreateIndex(*pc_, s, "C:\\BYLAST.NDX", "LAST", 20, 'C');
+    CreateIndex(*pc_, s, "C:\\BYNAME.NDX", "NAME", 20, 'C');
     SetRecordBuffer(*pc_, s, 0, shared_->record_buffer_segment[0]);
     OpenDataFile(*pc_, s, 0, "C:\\BENCH.DBF");
-    OpenIndex(*pc_, s, 0, "C:\\BYLAST.NDX");
+    OpenIndex(*pc_, s, 0, "C:\\BYNAME.NDX");
     SetKeyBuffer(*pc_, s, 0, key_buffer_);
     for (uint32_t n = 1; n <= records_; ++n) {
       const std::string text = record_text(n);
       copy_to_far(*pc_, shared_->record_buffer_segment[0], 0, text);
       InsertRecord(*pc_, s, 0, static_cast<uint16_t>(n));
-      copy_to_far(*pc_, key_buffer_, 0, text.substr(20, 20));
+      copy_to_far(*pc_, key_buffer_, 0, text.substr(0, 20));
       AddKey(*pc_, s, 0, static_cast<uint16_t>(n));
     }
     FlushDataFile(*pc_, s, 0);
@@ -148,17 +152,17 @@ class ExportBench {
     b.field_count = 10;
     b.record_length = kRecordBytes;
     for (int i = 0; i < 10; ++i) {
-      b.field_name[i + 1] = kFields[i].name;
-      b.field_type[i + 1] = kFields[i].type;
-      b.field_length[i + 1] = kFields[i].length;
-      b.field_decimals[i + 1] = kFields[i].decimals;
+      b.field_name[i + 1] = kColumns[i].name;
+      b.field_type[i + 1] = kColumns[i].type;
+      b.field_length[i + 1] = kColumns[i].width;
+      b.field_decimals[i + 1] = kColumns[i].decimals;
     }
     b.record_count = static_cast<uint16_t>(records_);
     b.database_name = "BENCH";
     b.record_number = 1;
     b.index_count = 1;
-    b.index_names[0] = "BYLAST";
-    const kv::kvmain::CompiledExpression compiled = kv::kvmain::CompileExpression("LAST", b);
+    b.index_names[0] = "BYNAME";
+    const kv::kvmain::CompiledExpression compiled = kv::kvmain::CompileExpression("NAME", b);
     b.index_expressions[0] = compiled.code;
     b.index_key_types[0] = "C";
   }
@@ -196,7 +200,7 @@ int main(int argc, char** argv) {
   ExportBench bench(records);
   const auto build_start = Clock::now();
   bench.build();
-  std::printf("database: %u records of 10 fields (100 bytes), index on LAST; built in %.2f s\n\n", records,
+  std::printf("database: %u records of 10 fields (100 bytes), index on NAME; built in %.2f s\n\n", records,
               seconds_since(build_start));
   std::printf("%-44s %10s %14s\n", "what", "seconds", "records/s");
   uintmax_t bytes = 0;

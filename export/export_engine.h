@@ -35,7 +35,8 @@ class ExportEngine {
   common::Console& console() { return console_; }
 
  private:
-  int16_t Call(const std::function<int16_t()>& call);
+  // Makes the call (which sets the status it is given) behind the wrapper.
+  int16_t Call(const std::function<void(int16_t& status)>& call);
 
   common::Console& console_;
   std::function<void()> leave_;

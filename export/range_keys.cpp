@@ -154,26 +154,25 @@ int16_t RecordWalk::StepPastKey(bool previous) {
   }
 }
 
-bool RecordWalk::StepKeyValue(bool end, bool previous) {
-  FindKeyText(end ? range.EndKeyText : range.StartKeyText, false);
-  if (StepPastKey(previous) != 0) return false;
+void RecordWalk::TakeCurrentEntry(bool end) {
   const std::string key = CurrentKeyText();
   const uint16_t record = shared_.record_number;
   const std::string display = ReadAndEvaluate();
   (end ? range.EndKeyText : range.StartKeyText) = key;
   (end ? range.EndRecord : range.StartRecord) = record;
   (end ? range.EndKeyDisplay : range.StartKeyDisplay) = display;
+}
+
+bool RecordWalk::StepKeyValue(bool end, bool previous) {
+  FindKeyText(end ? range.EndKeyText : range.StartKeyText, false);
+  if (StepPastKey(previous) != 0) return false;
+  TakeCurrentEntry(end);
   return true;
 }
 
 void RecordWalk::TypeKeyValue(bool end, const std::string& text) {
   FindKeyText(text, range.DescendingKey);
-  const std::string key = CurrentKeyText();
-  const uint16_t record = shared_.record_number;
-  const std::string display = ReadAndEvaluate();
-  (end ? range.EndKeyText : range.StartKeyText) = key;
-  (end ? range.EndRecord : range.StartRecord) = record;
-  (end ? range.EndKeyDisplay : range.StartKeyDisplay) = display;
+  TakeCurrentEntry(end);
 }
 
 void RecordWalk::SwapEnds() {

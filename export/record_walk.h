@@ -110,6 +110,8 @@ class RecordWalk {
   // Steps with NextKey (or PreviousKey) until the key text differs from the one at the position;
   // the status of the last step.
   int16_t StepPastKey(bool previous);
+  // The entry at the index position becomes the start (or the end): key text, record, value.
+  void TakeCurrentEntry(bool end);
 
   ExportEngine& engine_;
   common::SharedBlock& shared_;

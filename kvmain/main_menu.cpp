@@ -69,6 +69,7 @@ void MainMenu::start() {
   if (shared_.menu_request == 1) notice_ = "The export program was left before it had finished";
   shared_.menu_request = 0;
   const auto earlier_names = shared_.index_names;
+  const int16_t earlier_count = shared_.index_count;
   const int16_t earlier_primary = shared_.index_number;
   close_what_was_left(pc_, shared_);
   close_database();  // the shared index table now describes no index
@@ -77,7 +78,7 @@ void MainMenu::start() {
     if (!opened.ok()) {
       problem_ = opened.message;
       shared_.database_name.clear();
-    } else if (shared_.index_names == earlier_names) {
+    } else if (shared_.index_count == earlier_count && shared_.index_names == earlier_names) {
       indexes_.set_primary(earlier_primary);
     }
   }

@@ -9,7 +9,8 @@
 // Start (`start`): whatever the program before left open in the engine is closed and its handed-over
 // buffers freed; then `database_name` of the shared block is opened again with its indexes, so the
 // menu continues with the database the last program left current (a new one after an import). The
-// primary index survives when the database comes back with the same indexes; a search list
+// primary index survives when the database comes back with the indexes the shared block still
+// describes (a program that emptied the index table leaves the first index primary); a search list
 // survives while its file is still a valid list for the database. `menu_request` 1 (the export
 // program was left on one of its exit paths) becomes a notice.
 //

@@ -23,24 +23,24 @@ constexpr int16_t kMemoSlot = 0;
 // ends it for the engine.
 const std::string kMemoEnd = std::string("\x1a\x1a") + '\0';
 
-struct FieldSpec {
+struct SampleField {
   const char* name;
   char type;
   int length;
   int decimals;
 };
 
-struct IndexSpec {
+struct SampleIndex {
   const char* name;
   const char* expression;
 };
 
 struct SampleDatabase {
   const char* name;
-  std::vector<FieldSpec> fields;
+  std::vector<SampleField> fields;
   std::vector<std::vector<std::string>> rows;  // per field: C text, N number, D YYYYMMDD, L T/F, M memo text
   std::vector<uint16_t> deleted;
-  std::vector<IndexSpec> indexes;
+  std::vector<SampleIndex> indexes;
 };
 
 const SampleDatabase& customers() {
@@ -116,7 +116,7 @@ Outcome create_record_file(pc::Machine& pc, const common::SharedBlock& shared, c
   if (table == 0) return Outcome::failed("Not enough memory for the sample data");
   bool memo = false;
   for (size_t i = 0; i < db.fields.size(); ++i) {
-    const FieldSpec& f = db.fields[i];
+    const SampleField& f = db.fields[i];
     const auto at = static_cast<uint16_t>(i * kFieldEntryBytes);
     client::copy_padded_to_far(pc, table, at, f.name, 11, '\0');
     client::copy_to_far(pc, table, static_cast<uint16_t>(at + 11),
@@ -134,7 +134,7 @@ Outcome create_record_file(pc::Machine& pc, const common::SharedBlock& shared, c
 }
 
 // The stored text of one value; a memo text goes into the memo file and its block number is stored.
-Outcome stored_value(pc::Machine& pc, const FieldSpec& f, const std::string& value, uint16_t memo_buffer,
+Outcome stored_value(pc::Machine& pc, const SampleField& f, const std::string& value, uint16_t memo_buffer,
                      std::string& stored) {
   switch (f.type) {
     case 'N': stored = common::format_number(std::stod(value), f.length, f.decimals); return {};
@@ -180,7 +180,10 @@ Outcome fill_records(pc::Machine& pc, common::SharedBlock& shared, const SampleD
   if (!opened.ok()) return opened;
   uint16_t memo_buffer = 0;
   client::far_allocate(pc, memo_buffer, kMemoBufferBytes);
-  if (memo_buffer == 0) return Outcome::failed("Not enough memory for the sample data");
+  if (memo_buffer == 0) {
+    database.close();
+    return Outcome::failed("Not enough memory for the sample data");
+  }
   int16_t status = 0;
   const std::string memo_file = data_file_name(shared, db.name, ".DBT");
   const bool memo = file_exists(pc, memo_file);
@@ -204,7 +207,7 @@ Outcome make_database(pc::Machine& pc, common::SharedBlock& shared, common::Basi
   common::write_default_description(pc, shared, files, db.name);
   IndexSet indexes(pc, shared);
   Outcome done;
-  for (const IndexSpec& index : db.indexes) {
+  for (const SampleIndex& index : db.indexes) {
     IndexPlan plan{index.name, index.expression, CompileExpression(index.expression, shared)};
     done = indexes.create(database, plan, {});
     if (done.ok()) done = add_index_name(pc, shared, files, db.name, index.name);

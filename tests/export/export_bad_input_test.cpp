@@ -61,41 +61,39 @@ TEST(ExportBadInput, DamagedIndexShowsTheEngineErrorBeforeAnyFileIsWritten) {
   EXPECT_EQ(HostBytes(rig.data_file("BYNAME.NDX")), ndx);
 }
 
-TEST(ExportBadInput, FullDiskReachesTheErrorHandlerAndKeepsWhatWasWritten) {
-  ExportRigOptions options;
-  options.d_capacity = 1500;
-  ExportRig rig(kDefaultExport + "{Enter}", options);
-  rig.Build("PEOPLE", kPeople, PeopleRows(200));
-  rig.Open("PEOPLE");
-  rig.shared.data_drive = "D:";
-  rig.shared.data_path = "\\";
-  rig.Run();
-  ASSERT_FALSE(rig.snapshots().empty());
-  EXPECT_TRUE(ScreenHas(rig.snapshots().back(), "Disk Full")) << rig.snapshots().back();
-  const std::string written = rig.Output("PEOPLE.ASC", 'D', "");
-  const std::string whole = PeopleFile(Records(1, 200));
-  EXPECT_GE(written.size(), 1000u);
-  EXPECT_LE(written.size(), 1500u);
-  EXPECT_EQ(whole.substr(0, written.size()), written);
-  EXPECT_EQ(rig.main_menu_starts, 1);
-  EXPECT_FALSE(rig.keys_ran_out);
-}
-
-TEST(ExportBadInput, WriteProtectedDriveReachesTheErrorHandler) {
-  ExportRigOptions options;
-  options.drives = {'C', 'D'};
-  options.read_only = {'D'};
-  ExportRig rig(kDefaultExport + "{Enter}", options);
-  rig.Build("PEOPLE", kPeople, PeopleRows(5));
-  rig.Open("PEOPLE");
-  rig.shared.data_drive = "D:";
-  rig.shared.data_path = "\\";
-  rig.Run();
-  ASSERT_FALSE(rig.snapshots().empty());
-  EXPECT_TRUE(ScreenHas(rig.snapshots().back(), "Disk write-protected")) << rig.snapshots().back();
-  EXPECT_FALSE(std::filesystem::exists(rig.folder('D') / "PEOPLE.ASC"));
-  EXPECT_EQ(rig.main_menu_starts, 1);
-  EXPECT_FALSE(rig.keys_ran_out);
+TEST(ExportBadInput, FullDiskAndWriteProtectedDriveReachTheErrorHandler) {
+  struct Case {
+    const char* what;
+    ExportRigOptions options;
+    std::string message;
+    size_t at_least, at_most;  // bytes that reach the disk
+  };
+  ExportRigOptions full;
+  full.d_capacity = 1500;
+  ExportRigOptions protected_drive;
+  protected_drive.drives = {'C', 'D'};
+  protected_drive.read_only = {'D'};
+  const Case cases[] = {
+      {"full disk: what fitted stays", full, "Disk Full", 1000, 1500},
+      {"write-protected: no file", protected_drive, "Disk write-protected", 0, 0},
+  };
+  for (const Case& c : cases) {
+    ExportRig rig(kDefaultExport + "{Enter}", c.options);
+    rig.Build("PEOPLE", kPeople, PeopleRows(200));
+    rig.Open("PEOPLE");
+    rig.shared.data_drive = "D:";
+    rig.shared.data_path = "\\";
+    rig.Run();
+    ASSERT_FALSE(rig.snapshots().empty()) << c.what;
+    EXPECT_TRUE(ScreenHas(rig.snapshots().back(), c.message)) << c.what << "\n" << rig.snapshots().back();
+    const std::string written = rig.Output("PEOPLE.ASC", 'D', "");
+    EXPECT_GE(written.size(), c.at_least) << c.what;
+    EXPECT_LE(written.size(), c.at_most) << c.what;
+    EXPECT_EQ(PeopleFile(Records(1, 200)).substr(0, written.size()), written) << c.what;
+    EXPECT_EQ(std::filesystem::exists(rig.folder('D') / "PEOPLE.ASC"), c.at_most > 0) << c.what;
+    EXPECT_EQ(rig.main_menu_starts, 1) << c.what;
+    EXPECT_FALSE(rig.keys_ran_out) << c.what;
+  }
 }
 
 }  // namespace

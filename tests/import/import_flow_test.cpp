@@ -98,8 +98,7 @@ TEST(ImportFlow, SettingsSavedFromTheEditorAreLoadedFromTheOptionScreen) {
   loading.write_data("KVIMPORT.S6A", saving.read_data("KVIMPORT.S6A"));
   loading.write_data("WEST.ASC", "Area;Total;Extra\r\nEast;7.25;x\r\n");
   loading.run();
-  for (const auto& x : loading.snapshots()) std::cout << x;
-  const int list = loading.first_showing("A..   Monthly sales");
+  const int list = loading.first_showing("Monthly sales");
   ASSERT_GE(list, 0);
   EXPECT_TRUE(matches_golden(loading.snapshots()[static_cast<size_t>(list)], "import/settings_list"));
   EXPECT_TRUE(matches_golden(loading.snapshots()[static_cast<size_t>(list) + 1], "import/fields_adjust_loaded"));

@@ -60,9 +60,12 @@ class ImportRig {
   void run(const std::string& current = "OLD") {
     rig.run([this, current](common::ProgramExits&) {
       if (!current.empty()) open_current_database(current);
-      rig.pc().loader().chain(rig.shared.program_drive + "\\KORVAN\\KVIMPORT.EXE");
+      std::string folder = rig.shared.program_drive + rig.shared.program_path;
+      if (folder.back() != '\\') folder += '\\';
+      rig.pc().loader().chain(folder + "KVIMPORT.EXE");
       ADD_FAILURE() << "KVIMPORT did not start";
     });
+    if (std::getenv("KV_PRINT_SCREENS")) for (const auto& x : snapshots()) std::cout << x;
   }
 
   // Reads `name` of the data directory through the engine, in data slot 1.
@@ -88,9 +91,9 @@ class ImportRig {
     client::SetRecordBuffer(pc, dump.status, 1, buffer);
     uint16_t records = 0;
     client::GetRecordCount(pc, dump.status, 1, records);
-    for (uint16_t n = 1; n <= records && dump.status == 0; ++n) {
+    for (uint32_t n = 1; n <= records && dump.status == 0; ++n) {
       int16_t deleted = 0;
-      client::ReadRecord(pc, dump.status, 1, n, deleted);
+      client::ReadRecord(pc, dump.status, 1, static_cast<uint16_t>(n), deleted);
       std::string record(static_cast<size_t>(length), ' ');
       client::copy_from_far(pc, buffer, 0, record);
       dump.records.push_back(record);

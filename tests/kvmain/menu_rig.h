@@ -6,6 +6,7 @@
 //   rig.snapshots()[n]               // the screen at each wait for a key
 //   rig.exports                      // what the stand-in KVEXPORT found each time it was started
 //
+// With `real_programs` the package's own KVIMPORT and KVEXPORT run instead.
 // The shared block starts as KVSTART leaves it, with the data drive and path on the sample folder and
 // `database_name` as given. KVIMPORT and KVEXPORT are stand-ins: the export stand-in notes what the
 // main menu handed it (fields of the block, the buffers' owners, record 1 through the record
@@ -32,6 +33,8 @@
 #include "common/console.h"
 #include "common/shared_block.h"
 #include "engine/kvrti.h"
+#include "export/kvexport.h"
+#include "import/kvimport.h"
 #include "kvmain/kvmain.h"
 #include "kvmain/sample_data.h"
 #include "platform/dos/kernel.h"
@@ -68,6 +71,7 @@ struct ExportVisit {
 struct MenuRigOptions {
   std::string database;  // database_name when KVMAIN starts
   int16_t export_menu_request = 0;
+  bool real_programs = false;  // the package's KVIMPORT and KVEXPORT instead of the stand-ins
 };
 
 class MenuRig {
@@ -82,8 +86,13 @@ class MenuRig {
         options_(std::move(options)) {
     engine::register_engine(pc_.programs());
     kvmain::register_main_menu(pc_.programs());
-    pc_.programs().add(pc::ProgramInfo{"KVEXPORT", 0x400, [this](pc::ProgramContext&) { export_stand_in(); }});
-    pc_.programs().add(pc::ProgramInfo{"KVIMPORT", 0x400, [this](pc::ProgramContext&) { import_stand_in(); }});
+    if (options_.real_programs) {
+      exporter::register_kvexport(pc_.programs());
+      import::register_kvimport(pc_.programs());
+    } else {
+      pc_.programs().add(pc::ProgramInfo{"KVEXPORT", 0x400, [this](pc::ProgramContext&) { export_stand_in(); }});
+      pc_.programs().add(pc::ProgramInfo{"KVIMPORT", 0x400, [this](pc::ProgramContext&) { import_stand_in(); }});
+    }
     const std::filesystem::path korvan = pc_.folder('C') / "KORVAN";
     std::filesystem::create_directories(korvan / "SAMPLE");
     for (const char* name : {"KVRTI", "KVMAIN", "KVEXPORT", "KVIMPORT"})
