@@ -6,6 +6,8 @@
 // Entries that are refused beep and are asked again.
 #include "export/range_screen.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "common/disk_prompts.h"

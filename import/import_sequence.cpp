@@ -35,6 +35,8 @@ void ImportFormat::set_defaults(ImportProgram& p) {
 
 ScreenEnd ChooseTargetDatabase(ImportProgram& p) {
   common::DirectoryDialog d;
+  d.dlg_kind = "Database";
+  d.dlg_kind_title = "D a t a b a s e";
   const std::string& source = p.state.SourceName;
   d.dlg_name = source.substr(0, source.find('.'));
   if (common::directory_dialog(p.console, d) != common::DialogEnd::kAccepted) return ScreenEnd::kBack;

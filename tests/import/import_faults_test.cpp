@@ -229,10 +229,28 @@ TEST(ImportTransfer, AWriteProtectedDataDriveEndsInTheErrorHandler) {
   rig.shared.data_path = "\\";
   rig.run();
   const std::string last = rig.snapshots().back();
-  EXPECT_NE(last.find("Permission denied"), std::string::npos) << last;
+  EXPECT_NE(last.find("Disk write-protected"), std::string::npos) << last;
   EXPECT_EQ(rig.rig.started, (std::vector<std::string>{"KVMAIN"}));
   EXPECT_EQ(rig.shared.database_name, "OLD");
   EXPECT_FALSE(std::filesystem::exists(rig.rig.folder('D') / "P.DBF"));
+}
+
+TEST(ImportTransfer, NoMemoryForTheNewDatabasesBuffersLeavesWithTheMessage) {
+  ImportRig rig(std::string(kDefaultImport) + "{Enter}");
+  rig.write_data("M.ASC", "A\r\n1\r\n");
+  // While the database name is asked, everything DOS has left goes to the program.
+  rig.rig.at_wait(4, [&rig] {
+    for (;;) {
+      const pc::dos::Result probe = pc::dos::allocate(rig.rig.pc(), 0xFFFF);
+      ASSERT_EQ(probe.error, 8);
+      if (probe.value == 0) break;
+      ASSERT_TRUE(pc::dos::allocate(rig.rig.pc(), probe.value).ok());
+    }
+  });
+  rig.run();
+  EXPECT_NE(rig.first_showing("Not enough memory to allocate buffer space.."), -1);
+  EXPECT_EQ(rig.rig.started, (std::vector<std::string>{"KVMAIN"}));
+  EXPECT_EQ(rig.shared.database_name, "OLD");
 }
 
 }  // namespace
