@@ -215,10 +215,14 @@ std::shared_ptr<OpenFile> handle_file(FsContext& fs, Regs& r) {
   return file;
 }
 
-// Reads and writes on a file of a drive that has gone (diskette out) meet INT 24h too.
+// Reads and writes on a file of a diskette drive whose diskette has gone meet INT 24h too. A drive
+// with a single folder keeps an open file reachable through its descriptor, so only its write
+// protection needs checking there; that spares a look at the folder on every read and write.
 uint8_t check_file_drive(FsContext& fs, const OpenFile& file, Access access) {
   Drive* drive = fs.drives.find(file.drive);
-  return drive != nullptr ? fs.check_drive(*drive, access, DiskArea::kData) : 0;
+  if (drive == nullptr) return 0;
+  if (drive->folders.size() == 1 && (access == Access::kRead || !drive->read_only)) return 0;
+  return fs.check_drive(*drive, access, DiskArea::kData);
 }
 
 void service_create(FsContext& fs, Regs& r) {
