@@ -2,6 +2,7 @@
 #include "common/basic_numbers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,9 @@ struct Decimal {
 
 Decimal decimal_digits(double magnitude, int precision) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, magnitude);
+  // to_chars rounds exactly as printf's %.*e does, without the cost of a formatted print.
+  *std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific, precision - 1).ptr =
+      '\0';
   Decimal d;
   const char* p = buffer;
   for (; *p != 'e'; ++p) {

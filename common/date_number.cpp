@@ -2,6 +2,7 @@
 #include "common/date_number.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -164,7 +165,7 @@ std::string format_number(double value, int width, int decimals) {
     text = mantissa + exponent;
   } else if (decimals > 0) {
     char digits[32];
-    std::snprintf(digits, sizeof digits, "%.0f", fraction);
+    *std::to_chars(digits, digits + sizeof digits - 1, fraction, std::chars_format::fixed, 0).ptr = '\0';
     std::string places(digits);
     places.insert(0, static_cast<size_t>(std::max(0, exact - static_cast<int>(places.size()))), '0');
     text += "." + places + std::string(static_cast<size_t>(decimals - exact), '0');

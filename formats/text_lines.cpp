@@ -139,23 +139,23 @@ std::string ExpandTabs(std::string_view line) {
 }
 
 std::string CleanNumber(std::string_view text) {
-  std::string t = common::trim_left(text);
-  if (t.empty()) return t;
-  std::string sign;
-  if (t.front() == '+' || t.front() == '-') {
-    sign = t.substr(0, 1);
-    t.erase(0, 1);
-  } else if (t.back() == '+' || t.back() == '-') {
-    sign = t.substr(t.size() - 1);
-    t.pop_back();
-  }
+  std::string_view t = text.substr(text.size() - static_cast<size_t>(common::trim_left_length(text)));
+  if (t.empty()) return {};
   std::string kept;
+  kept.reserve(t.size());
+  if (t.front() == '+' || t.front() == '-') {
+    kept += t.front();
+    t.remove_prefix(1);
+  } else if (t.back() == '+' || t.back() == '-') {
+    kept += t.back();
+    t.remove_suffix(1);
+  }
   bool point = false;
   for (size_t i = 0; i < t.size(); ++i) {
     const char c = t[i];
     if (c == '.') {
       if (point) {
-        kept.append(t, i, std::string::npos);  // a second point: the rest stays as it is
+        kept.append(t.substr(i));  // a second point: the rest stays as it is
         break;
       }
       point = true;
@@ -164,7 +164,7 @@ std::string CleanNumber(std::string_view text) {
       kept += c;
     }
   }
-  const double value = common::val(sign + kept);
+  const double value = common::val(kept);
   return common::number_text(value == 0 ? 0.0 : value);
 }
 

@@ -17,9 +17,14 @@ namespace {
 
 constexpr int kLimitRow = 10;
 
+const std::string kNoText;
+
+// The year of DOS's date ("MM-DD-YYYY"), for dates read without one.
 int current_year(ImportProgram& p) {
-  const std::string date = common::dos_date_text(p.pc);  // MM-DD-YYYY
-  return date.size() >= 10 ? std::stoi(date.substr(6, 4)) : 1980;
+  const std::string date = common::dos_date_text(p.pc);
+  int year = 0;
+  for (size_t i = 6; i < date.size() && date[i] >= '0' && date[i] <= '9'; ++i) year = year * 10 + (date[i] - '0');
+  return year;
 }
 
 std::vector<OptionRow> option_rows(ImportOptionValues& o) {
@@ -66,12 +71,17 @@ void show_limit_message(ImportProgram& p) {
 
 }  // namespace
 
-std::string field_value(const FieldRow& row, const std::string& text, int year) {
-  if (row.FieldType == kTypeNumeric) return formats::CleanNumber(text);
-  if (row.FieldType != kTypeDate) return text;
-  if (common::trim(text).empty()) return {};
-  const common::ParsedDate date = common::parse_date(text, year);
-  return date.error == 0 ? date.stored : std::string();
+void set_value_text(FieldRow& row, const std::string& text, int year) {
+  if (row.FieldType == kTypeNumeric) {
+    row.ValueText = formats::CleanNumber(text);
+  } else if (row.FieldType != kTypeDate) {
+    row.ValueText.assign(text);
+  } else if (common::trim(text).empty()) {
+    row.ValueText.clear();
+  } else {
+    const common::ParsedDate date = common::parse_date(text, year);
+    row.ValueText = date.error == 0 ? date.stored : std::string();
+  }
 }
 
 formats::DelimitedSettings DelimitedImport::reader_settings(const ImportOptionValues& o) {
@@ -158,9 +168,8 @@ void DelimitedImport::transfer(ImportProgram& p) {
     for (int n = 1; n <= t.FieldCount; ++n) {
       FieldRow& r = t.row(n);
       if (r.ImportFlag != 1) continue;
-      static const std::string kEmpty;
-      const std::string& text = static_cast<size_t>(n) <= row.size() ? row[static_cast<size_t>(n - 1)].text : kEmpty;
-      r.ValueText = field_value(r, text, year);
+      const std::string& text = static_cast<size_t>(n) <= row.size() ? row[static_cast<size_t>(n - 1)].text : kNoText;
+      set_value_text(r, text, year);
     }
     p.target.WriteRow(static_cast<uint16_t>(++record));
   }

@@ -38,7 +38,8 @@ class DelimitedImport final : public ImportFormat {
   std::unique_ptr<DosSource> source_;
 };
 
-// The value a source text gives a field of the row's type: cleaned numbers, stored dates.
-std::string field_value(const FieldRow& row, const std::string& text, int current_year);
+// The row's ValueText for a source text: cleaned numbers, stored dates (empty when the text is
+// empty or no date), other texts as they are.
+void set_value_text(FieldRow& row, const std::string& text, int current_year);
 
 }  // namespace kv::import

@@ -36,6 +36,8 @@ void ReturnToMainMenu(ImportProgram& p) {
 
 void FinishImport(ImportProgram& p) {
   common::Screen& s = p.screen();
+  // The import is done: the quit key no longer leads back to the database of the start.
+  p.console.quit_action = nullptr;
   p.shared.menu_request = 0;
   common::close_all_files(p.exits);
   common::open_screen(s, "T r a n s f e r   C o m p l e t e");

@@ -1,7 +1,6 @@
 // KVIMPORT; see kvimport.h.
 #include "import/kvimport.h"
 
-#include <algorithm>
 #include <array>
 #include <set>
 

@@ -1,7 +1,8 @@
 // The examining and transfer screens; see progress_screens.h.
 #include "import/progress_screens.h"
 
-#include "common/basic_numbers.h"
+#include <algorithm>
+
 #include "common/disk_prompts.h"
 
 namespace kv::import {
@@ -24,8 +25,10 @@ void ShowExamining(common::Screen& s) { show_pass_screen(s, "E x a m i n i n g  
 void ShowTransferring(common::Screen& s) { show_pass_screen(s, "T r a n s f e r   i n   P r o g r e s s "); }
 
 std::string progress_text(uint32_t n) {
-  std::string text = common::number_text(static_cast<double>(n));
-  if (text.size() < kCounterWidth) text.insert(0, kCounterWidth - text.size(), ' ');
+  // The run time's number text of a whole count is a blank and its digits.
+  const std::string digits = std::to_string(n);
+  std::string text(std::max(kCounterWidth, digits.size() + 1) - digits.size(), ' ');
+  text += digits;
   return text.substr(text.size() - kCounterWidth);
 }
 

@@ -47,6 +47,7 @@ std::string stored_value(const FieldRow& row, std::string_view value) {
 
 std::string record_text(const FieldTable& table) {
   std::string record;
+  record.reserve(static_cast<size_t>(record_length_of(table)));
   for (int n = 1; n <= table.FieldCount; ++n) {
     const FieldRow& r = table.row(n);
     if (r.ImportFlag == 1) record += stored_value(r, r.ValueText);

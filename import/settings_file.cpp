@@ -20,7 +20,10 @@ std::string options_line(int field_count, const ImportOptionValues& o) {
       separator_code(o.FieldSeparator),   o.DefaultTypeCode, o.DefaultWidth,    o.DefaultSpacing,
       o.RecordLength};
   std::string line;
-  for (int v : values) line += (line.empty() ? "" : ",") + number(v);
+  for (int v : values) {
+    if (!line.empty()) line += ',';
+    line += number(v);
+  }
   return line;
 }
 

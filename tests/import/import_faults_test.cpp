@@ -140,9 +140,24 @@ TEST(ImportSource, BadSourcesImportWithoutFault) {
     const DatabaseDump dump = rig.records(source.name);
     EXPECT_EQ(dump.status, 0) << source.name;
     EXPECT_EQ(dump.records.size(), rig.shared.record_count) << source.name;
-    if (source.records >= 0) EXPECT_EQ(static_cast<int>(dump.records.size()), source.records) << source.name;
-    if (source.fields >= 0) EXPECT_EQ(static_cast<int>(dump.fields.size()), source.fields) << source.name;
+    if (source.records >= 0) {
+      EXPECT_EQ(static_cast<int>(dump.records.size()), source.records) << source.name;
+    }
+    if (source.fields >= 0) {
+      EXPECT_EQ(static_cast<int>(dump.fields.size()), source.fields) << source.name;
+    }
   }
+}
+
+TEST(ImportSource, AnEmptyFileHasNoFieldsToConfirm) {
+  ImportRig rig("C{F10}{Enter}{F10}{Enter}{Esc}{Esc}{Esc}{Esc}");
+  rig.write_data("EMPTY.ASC", "");
+  rig.run();
+  const int message = rig.first_showing("No fields were selected !!");
+  ASSERT_GE(message, 0);
+  EXPECT_GE(rig.first_showing("No fields were selected !!", static_cast<size_t>(message) + 1), 0);  // asked again
+  EXPECT_EQ(rig.rig.started, (std::vector<std::string>{"KVMAIN"}));
+  EXPECT_EQ(rig.shared.database_name, "OLD");
 }
 
 TEST(ImportSource, ATextInsideAFieldIsCutAtItsNulAndQuotesAreRead) {
