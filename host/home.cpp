@@ -6,9 +6,13 @@
 #include <iostream>
 
 #include "client/engine_client.h"
+#include "common/basic_errors.h"
+#include "common/basic_files.h"
 #include "engine/kvrti.h"
 #include "kvmain/sample_data.h"
+#include "platform/dos_calls.h"
 #include "platform/machine.h"
+#include "start/site_file.h"
 
 namespace kv::host {
 namespace fs = std::filesystem;
@@ -44,6 +48,23 @@ std::vector<pc::DriveSpec> drive_set(const Options& options, const fs::path& hom
 
 namespace {
 
+// A site file that makes the sample folder the data directory, so that a new user finds the sample
+// databases at once; KVSTART's set-up screen changes it like any other.
+void write_first_site_file(pc::Machine& machine) {
+  if (!pc::dos::change_directory(machine, "C:\\KORVAN").ok()) return;
+  common::SharedBlock site;
+  site.data_drive = "C:";
+  site.data_path = "\\KORVAN\\SAMPLE\\";
+  site.show_help = 1;
+  site.adapter = 2;
+  try {
+    common::BasicFiles files(machine);
+    start::write_site_file(site, files);
+  } catch (const common::RuntimeError& e) {
+    std::cerr << "korvane: the first site file was not written: " << e.what() << "\n";
+  }
+}
+
 // The sample files of a new user, made on a PC of their own whose drive C: is the home's C: folder,
 // with the engine from the program files just written. A failure is reported and the package goes on.
 void write_sample_files(const fs::path& home) {
@@ -60,6 +81,7 @@ void write_sample_files(const fs::path& home) {
   kvmain::Outcome written = kvmain::write_sample_data(machine, "C:\\KORVAN\\SAMPLE\\");
   if (!written.ok()) std::cerr << "korvane: the sample files were not written: " << written.message << "\n";
   client::RemoveEngine(machine);
+  if (written.ok()) write_first_site_file(machine);
 }
 
 }  // namespace
