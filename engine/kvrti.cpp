@@ -34,19 +34,12 @@ struct ResidentEngineHandle {
   std::weak_ptr<EngineState> state;
 };
 
-uint16_t current_psp(pc::Machine& pc) {
-  pc::Regs r;
-  r.set_ah(0x51);
-  pc.int86(0x21, r);
-  return r.bx;
-}
+// DOS's current process, read and set where DOS keeps it, as resident programs do through DOS's
+// swappable data area: two INT 21h calls (51h, 50h) around every request would cost more than the
+// work of most requests.
+uint16_t current_psp(pc::Machine& pc) { return pc.loader().current_psp(); }
 
-void set_current_psp(pc::Machine& pc, uint16_t psp) {
-  pc::Regs r;
-  r.set_ah(0x50);
-  r.bx = psp;
-  pc.int86(0x21, r);
-}
+void set_current_psp(pc::Machine& pc, uint16_t psp) { pc.loader().set_current_psp(psp); }
 
 void serve(EngineState& e, pc::Regs& regs) {
   RequestScope scope(e);
