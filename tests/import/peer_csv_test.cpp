@@ -42,7 +42,8 @@ TEST(PeerCsv, FilesWrittenByOtherProgramsAreReadWithTheirValues) {
   const CsvWriter writers[] = {
       {"SHEETJS", "SheetJS", "true", "cp " + dir + "/sheetjs.csv " + dir + "/out.csv"},
       {"LIBRE", "LibreOffice (soffice)", "command -v soffice",
-       "cd " + dir + " && soffice --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true' " +
+       "cd " + dir + " && soffice -env:UserInstallation=file://" + work.path().string() + "/profile --headless " +
+           "--convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true' " +
            "--outdir lo book.xlsx >/dev/null && mv lo/book.csv out.csv"},
       {"GNUMERIC", "Gnumeric (ssconvert)", "command -v ssconvert",
        "cd " + dir + " && ssconvert -T Gnumeric_stf:stf_assistant -O 'eol=windows separator=, quoting-mode=auto' " +
