@@ -18,6 +18,7 @@
 #include "client/engine_client.h"
 #include "client/far_memory.h"
 #include "engine/kvrti.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/machine.h"
 
 namespace kv::fuzz {
@@ -28,13 +29,7 @@ using namespace kv::client;
 constexpr int kWalkSteps = 600;
 
 const std::filesystem::path& index_folder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kv-index-fuzz-XXXXXX").string();
-    char* made = ::mkdtemp(pattern.data());
-    std::filesystem::path p = made != nullptr ? made : "/tmp";
-    std::ofstream(p / "KVRTI.EXE") << pc::program_file_text(engine::kEngineProgram);
-    return p;
-  }();
+  static const std::filesystem::path folder = make_engine_folder("kv-index-fuzz");
   return folder;
 }
 

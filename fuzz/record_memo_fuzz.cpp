@@ -16,6 +16,7 @@
 #include "client/engine_client.h"
 #include "client/far_memory.h"
 #include "engine/kvrti.h"
+#include "fuzz/fuzz_support.h"
 #include "engine/record_file.h"
 #include "platform/machine.h"
 
@@ -25,13 +26,7 @@ namespace {
 using namespace kv::client;
 
 const std::filesystem::path& work_folder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kv-fuzz-XXXXXX").string();
-    char* made = ::mkdtemp(pattern.data());
-    std::filesystem::path p = made != nullptr ? made : "/tmp";
-    std::ofstream(p / "KVRTI.EXE") << pc::program_file_text(engine::kEngineProgram);
-    return p;
-  }();
+  static const std::filesystem::path folder = make_engine_folder("kv-fuzz");
   return folder;
 }
 

@@ -2,40 +2,20 @@
 // every input it ever failed on (tests/fixtures/fuzz/index/), so that a fault it found stays fixed.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
-
 #define KV_FUZZ_REPLAY
 #include "fuzz/index_fuzz.cpp"
+#include "tests/support/fuzz_inputs.h"
 
 namespace kv::test {
 namespace {
 
-std::vector<std::filesystem::path> inputs() {
-  std::vector<std::filesystem::path> found;
-  const std::string folders[] = {std::string(KV_SOURCE_DIR) + "/fuzz/corpus/index",
-                                 std::string(KV_SOURCE_DIR) + "/tests/fixtures/fuzz/index",
-                                 std::string(KV_SHARED_FIXTURES_DIR) + "/public/incubus__DBD-XBase/t"};
-  for (const std::string& folder : folders) {
-    if (!std::filesystem::is_directory(folder)) continue;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.') continue;
-      if (folder.find("DBD-XBase") != std::string::npos && entry.path().extension() != ".ndx") continue;
-      found.push_back(entry.path());
-    }
-  }
-  return found;
-}
-
 TEST(IndexFuzzReplay, CorpusAndKeptInputsRunThrough) {
-  std::vector<std::filesystem::path> files = inputs();
+  std::vector<std::filesystem::path> files =
+      fuzz_inputs("index", {{std::filesystem::path(KV_SHARED_FIXTURES_DIR) / "public" / "incubus__DBD-XBase" / "t", ".ndx"}});
   ASSERT_GE(files.size(), 3u) << "the seed corpus is missing";
   for (const std::filesystem::path& file : files) {
     SCOPED_TRACE(file.string());
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<uint8_t> bytes = file_bytes(file);
     EXPECT_EQ(kv::fuzz::run_index(bytes.data(), bytes.size()), 0);
   }
 }
