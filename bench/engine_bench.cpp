@@ -34,10 +34,9 @@ struct BenchField {
   char type;
   uint8_t length, decimals;
 };
-constexpr BenchField kFields[] = {{"FIRST", 'C', 20, 0}, {"LAST", 'C', 20, 0}, {"CITY", 'C', 15, 0},
-                                  {"AMOUNT", 'N', 10, 2}, {"NUMBER", 'N', 8, 0}, {"BORN", 'D', 8, 0},
-                                  {"ACTIVE", 'L', 1, 0},  {"CODE", 'C', 10, 0},  {"QTY", 'N', 6, 0},
-                                  {"STATE", 'C', 2, 0}};
+constexpr BenchField kFields[] = {
+    {"FIRST", 'C', 20, 0}, {"LAST", 'C', 20, 0},  {"CITY", 'C', 15, 0}, {"AMOUNT", 'N', 10, 2}, {"NUMBER", 'N', 8, 0},
+    {"BORN", 'D', 8, 0},   {"ACTIVE", 'L', 1, 0}, {"CODE", 'C', 10, 0}, {"QTY", 'N', 6, 0},     {"STATE", 'C', 2, 0}};
 constexpr int kRecordBytes = 100;
 
 double ms_since(Clock::time_point start) {
@@ -94,8 +93,9 @@ std::string record_text(uint32_t n) {
 void create_file(BenchPc& b, const std::string& name) {
   for (int i = 0; i < 10; ++i) {
     copy_padded_to_far(b.pc(), b.fields(), static_cast<uint16_t>(14 * i), kFields[i].name, 11, '\0');
-    copy_to_far(b.pc(), b.fields(), static_cast<uint16_t>(14 * i + 11),
-                std::string{kFields[i].type, static_cast<char>(kFields[i].length), static_cast<char>(kFields[i].decimals)});
+    copy_to_far(
+        b.pc(), b.fields(), static_cast<uint16_t>(14 * i + 11),
+        std::string{kFields[i].type, static_cast<char>(kFields[i].length), static_cast<char>(kFields[i].decimals)});
   }
   int16_t s = 0;
   CreateDataFile(b.pc(), s, 0, name, b.fields(), 10);
@@ -261,8 +261,9 @@ std::string cell(std::optional<double> ms) {
 }  // namespace
 
 int main() {
-  std::printf("records | append+close ms | us/rec | read ms | us/rec | 1000 memos w+r ms | raw 16K write ms | "
-              "append/raw | index build | walk | 10000 find | delete half\n");
+  std::printf(
+      "records | append+close ms | us/rec | read ms | us/rec | 1000 memos w+r ms | raw 16K write ms | "
+      "append/raw | index build | walk | 10000 find | delete half\n");
   for (uint32_t records : {1000u, 10000u, 65535u}) {
     BenchPc b;
     double append = append_and_close(b, records);

@@ -39,23 +39,20 @@ struct Column {
   char type;
   uint8_t width, decimals;
 };
-constexpr Column kColumns[] = {{"NAME", 'C', 20, 0},  {"STREET", 'C', 25, 0}, {"CITY", 'C', 15, 0},
-                               {"ZIP", 'C', 5, 0},    {"AMOUNT", 'N', 10, 2}, {"COUNT", 'N', 6, 0},
-                               {"SINCE", 'D', 8, 0},  {"ACTIVE", 'L', 1, 0},  {"CODE", 'C', 8, 0},
-                               {"NOTE", 'C', 2, 0}};
+constexpr Column kColumns[] = {
+    {"NAME", 'C', 20, 0}, {"STREET", 'C', 25, 0}, {"CITY", 'C', 15, 0},  {"ZIP", 'C', 5, 0},  {"AMOUNT", 'N', 10, 2},
+    {"COUNT", 'N', 6, 0}, {"SINCE", 'D', 8, 0},   {"ACTIVE", 'L', 1, 0}, {"CODE", 'C', 8, 0}, {"NOTE", 'C', 2, 0}};
 constexpr int kRecordBytes = 100;
 constexpr const char* kKeys = "C{Enter}{F10}{F3}{F10}{F10}";
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 std::string record_text(uint32_t n) {
   const std::string name = (n % 7 == 0 ? "Lee, \"Jo\" " : "Name ") + std::to_string(n % 977);
   char text[kRecordBytes + 1];
   std::snprintf(text, sizeof text, "%-20s%-25s%-15s%05u%10.2f%6u%04u%02u%02u%c%-8s%-2s", name.c_str(),
-                ("Street " + std::to_string(n)).c_str(), "Springfield", n % 100000, n * 0.75, n % 1000,
-                1950 + n % 70, 1 + n % 12, 1 + n % 28, n % 2 ? 'T' : 'F', "CODE", "NB");
+                ("Street " + std::to_string(n)).c_str(), "Springfield", n % 100000, n * 0.75, n % 1000, 1950 + n % 70,
+                1 + n % 12, 1 + n % 28, n % 2 ? 'T' : 'F', "CODE", "NB");
   return std::string(text, kRecordBytes);
 }
 
@@ -224,10 +221,13 @@ int main(int argc, char** argv) {
   peer("LibreOffice, soffice --convert-to csv", "command -v soffice",
        "soffice -env:UserInstallation=file://" + dir.string() + "/lo-profile --headless --convert-to csv --outdir '" +
            (dir / "lo").string() + "' " + dbf);
-  peer("Gnumeric, ssconvert", "command -v ssconvert", "ssconvert " + dbf + " '" + (dir / "gnumeric.csv").string() + "'");
+  peer("Gnumeric, ssconvert", "command -v ssconvert",
+       "ssconvert " + dbf + " '" + (dir / "gnumeric.csv").string() + "'");
   peer("SheetJS (xlsx), readFile + writeFile csv", "test -d " + peers + "/node_modules/xlsx",
-       "NODE_PATH=" + peers + "/node_modules node -e \"const X=require('xlsx');X.writeFile(X.readFile(process.argv[1]),"
-       "process.argv[2],{bookType:'csv'})\" " + dbf + " '" + (dir / "sheetjs.csv").string() + "'");
+       "NODE_PATH=" + peers +
+           "/node_modules node -e \"const X=require('xlsx');X.writeFile(X.readFile(process.argv[1]),"
+           "process.argv[2],{bookType:'csv'})\" " +
+           dbf + " '" + (dir / "sheetjs.csv").string() + "'");
   if (fastest > 0) {
     std::printf("\nfastest peer %.3f s; KVEXPORT %.1fx faster by record numbers, %.1fx through the index\n", fastest,
                 fastest / by_number, fastest / by_index);

@@ -37,7 +37,9 @@ constexpr const char* kKeys = "C{F10}{Enter}{F10}{F10}{Enter}{Enter}";
 // waits at 4; the name is answered at 5 and the end screen waits at 6.
 constexpr int kOptionsWait = 3, kEditorWait = 4, kNameWait = 5, kCompleteWait = 6;
 
-double seconds_between(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double seconds_between(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
 
 // Ten fields: texts (one with a comma and quotation marks now and then), numbers, a date, a flag.
 std::string source_text(uint32_t rows) {
@@ -45,7 +47,8 @@ std::string source_text(uint32_t rows) {
   text.reserve(rows * 90u);
   char line[256];
   for (uint32_t n = 1; n <= rows; ++n) {
-    const std::string name = n % 7 == 0 ? "\"Lee, \"\"Jo\"\" " + std::to_string(n % 977) + "\"" : "Name " + std::to_string(n % 977);
+    const std::string name =
+        n % 7 == 0 ? "\"Lee, \"\"Jo\"\" " + std::to_string(n % 977) + "\"" : "Name " + std::to_string(n % 977);
     std::snprintf(line, sizeof line, "%s,Street %u,Springfield,%05u,%.2f,%u,%u/%u/%u,%c,CODE%u,NB\r\n", name.c_str(), n,
                   n % 100000, n * 0.75, n % 1000, 1 + n % 12, 1 + n % 28, 1950 + n % 70, n % 2 ? 'T' : 'F', n % 50);
     text += line;

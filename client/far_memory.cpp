@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/dos_calls.h"
 #include "platform/dos_arena.h"
+#include "platform/dos_calls.h"
 #include "platform/machine.h"
 
 namespace kv::client {

@@ -34,9 +34,7 @@ std::string store(uint64_t v, size_t count) {
 
 std::string mki(int16_t value) { return store(static_cast<uint16_t>(value), 2); }
 
-int16_t cvi(std::string_view bytes) {
-  return static_cast<int16_t>(static_cast<uint16_t>(load(bytes, 2, "CVI")));
-}
+int16_t cvi(std::string_view bytes) { return static_cast<int16_t>(static_cast<uint16_t>(load(bytes, 2, "CVI"))); }
 
 std::string mks(float value) {
   if (!std::isfinite(value)) raise_error(basic_error::kOverflow, "MKS$");
@@ -82,9 +80,7 @@ double cvd(std::string_view bytes) {
 
 std::string mks_ieee(float value) { return store(std::bit_cast<uint32_t>(value), 4); }
 
-float cvs_ieee(std::string_view bytes) {
-  return std::bit_cast<float>(static_cast<uint32_t>(load(bytes, 4, "CVS")));
-}
+float cvs_ieee(std::string_view bytes) { return std::bit_cast<float>(static_cast<uint32_t>(load(bytes, 4, "CVS"))); }
 
 std::string mkd_ieee(double value) { return store(std::bit_cast<uint64_t>(value), 8); }
 

@@ -40,9 +40,7 @@ void check_field(const BasicFiles::OpenFile& f, size_t offset, size_t width, con
 
 WriteItem WriteItem::number(double value) { return {without_leading_blank(number_text(value)), false}; }
 
-WriteItem WriteItem::number_single(float value) {
-  return {without_leading_blank(number_text_single(value)), false};
-}
+WriteItem WriteItem::number_single(float value) { return {without_leading_blank(number_text_single(value)), false}; }
 
 void BasicFiles::print(int number, std::string_view text) {
   OpenFile& f = file_in_mode(number, "PRINT", FileMode::output, FileMode::append);

@@ -169,8 +169,7 @@ const BasicFiles::OpenFile& BasicFiles::file(int number, const char* statement) 
   return *found->second;
 }
 
-BasicFiles::OpenFile& BasicFiles::file_in_mode(int number, const char* statement, FileMode mode,
-                                               FileMode other_mode) {
+BasicFiles::OpenFile& BasicFiles::file_in_mode(int number, const char* statement, FileMode mode, FileMode other_mode) {
   OpenFile& f = file(number, statement);
   if (f.mode != mode && f.mode != other_mode) {
     raise_error(basic_error::kBadFileMode, file_io::location(statement, number));

@@ -48,8 +48,7 @@ std::string fixed_form(const Decimal& d) {
   const int count = static_cast<int>(d.digits.size());
   if (d.exponent <= 0) return "." + std::string(static_cast<size_t>(-d.exponent), '0') + d.digits;
   if (count <= d.exponent) return d.digits + std::string(static_cast<size_t>(d.exponent - count), '0');
-  return d.digits.substr(0, static_cast<size_t>(d.exponent)) + "." +
-         d.digits.substr(static_cast<size_t>(d.exponent));
+  return d.digits.substr(0, static_cast<size_t>(d.exponent)) + "." + d.digits.substr(static_cast<size_t>(d.exponent));
 }
 
 std::string format(double value, int precision, char letter) {

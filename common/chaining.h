@@ -25,8 +25,7 @@
 namespace kv::common {
 
 struct ProgramExits {
-  ProgramExits(Console& program_console, BasicFiles& program_files)
-      : console(program_console), files(program_files) {}
+  ProgramExits(Console& program_console, BasicFiles& program_files) : console(program_console), files(program_files) {}
 
   Console& console;
   BasicFiles& files;

@@ -126,8 +126,7 @@ std::string day_number_to_date(double day_number) {
 std::string show_date(std::string_view stored, std::string_view separator) {
   const std::string date = fit_text(stored, 8);
   if (is_blank_date(date)) return std::string(8 + 2 * separator.size(), ' ');
-  return date.substr(4, 2) + std::string(separator) + date.substr(6, 2) + std::string(separator) +
-         date.substr(0, 4);
+  return date.substr(4, 2) + std::string(separator) + date.substr(6, 2) + std::string(separator) + date.substr(0, 4);
 }
 
 namespace {

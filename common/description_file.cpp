@@ -11,11 +11,11 @@
 namespace kv::common {
 namespace {
 
-constexpr size_t kTextFields = 16;   // 5 x 8 blanks
+constexpr size_t kTextFields = 16;  // 5 x 8 blanks
 constexpr size_t kWordsAfterTexts = 56;
 constexpr size_t kCreatedDate = 64;
 constexpr size_t kChangedDate = 74;
-constexpr size_t kCharFields = 84;   // 5 x 1 blank
+constexpr size_t kCharFields = 84;  // 5 x 1 blank
 constexpr size_t kLastWord = 99;
 constexpr size_t kDateWidth = 10;
 
@@ -28,7 +28,7 @@ void put_word(std::string& record, size_t offset, int value) {
 std::string default_description_record(const SharedBlock& shared, std::string_view date) {
   std::string record(kDescriptionRecordBytes, '\0');
   const ColourTable& t = shared.colour_table;
-  const int words[] = {t.set_1.normal.fg, t.set_2.normal.fg, t.set_3.normal.fg, t.set_1.normal.bg,
+  const int words[] = {t.set_1.normal.fg, t.set_2.normal.fg,  t.set_3.normal.fg, t.set_1.normal.bg,
                        t.spare,           shared.colour_help, shared.colour_bar, shared.colour_select};
   size_t offset = 0;
   for (int w : words) {

@@ -68,13 +68,9 @@ void short_tone(pc::Machine& pc) { speaker_tone(pc, 100, 15); }
 void error_tone(pc::Machine& pc) { speaker_tone(pc, 1000, 30); }
 void full_tone(pc::Machine& pc) { speaker_tone(pc, 4000, 5); }
 
-CursorShape block_cursor(const Adapter& a) {
-  return a.adapter == 0 ? CursorShape{0, 13} : CursorShape{0, 7};
-}
+CursorShape block_cursor(const Adapter& a) { return a.adapter == 0 ? CursorShape{0, 13} : CursorShape{0, 7}; }
 
-CursorShape line_cursor(const Adapter& a) {
-  return a.adapter == 0 ? CursorShape{12, 13} : CursorShape{6, 7};
-}
+CursorShape line_cursor(const Adapter& a) { return a.adapter == 0 ? CursorShape{12, 13} : CursorShape{6, 7}; }
 
 void set_cursor_position(pc::Machine& pc, int row, int col) {
   pc::Regs r;

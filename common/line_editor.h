@@ -29,16 +29,16 @@ struct FieldEdit {
   int col = 1;
   int fg = 7;
   int bg = 0;
-  int max_length = 1;  // in: positions of the field (at most 255); out: length of the result
-  int width = 1;       // positions per screen row
+  int max_length = 1;   // in: positions of the field (at most 255); out: length of the result
+  int width = 1;        // positions per screen row
   bool scroll = false;  // a one-line field that scrolls sideways within `width` columns
-  int cursor = 0;      // in and out, 0-based; starting at 0 the first typed character replaces the text
+  int cursor = 0;       // in and out, 0-based; starting at 0 the first typed character replaces the text
   std::string initial;
   std::string field_template;
-  bool keep_text = false;  // in: the first typed character never replaces the text
-  std::string result;      // out
-  std::string text;        // out: the text before the blanks at its end were removed
-  int key = 0;             // out
+  bool keep_text = false;   // in: the first typed character never replaces the text
+  std::string result;       // out
+  std::string text;         // out: the text before the blanks at its end were removed
+  int key = 0;              // out
   bool fresh_left = false;  // out
 };
 

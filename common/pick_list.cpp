@@ -164,7 +164,7 @@ class PickRun {
 
   bool ends_without_choice() const {
     const SharedBlock& b = c_.shared;
-    const std::string* ending[] = {&b.key_f1, &b.key_f2, &b.key_f3, &b.key_f4, &b.key_f5,   &b.key_f6,
+    const std::string* ending[] = {&b.key_f1, &b.key_f2, &b.key_f3, &b.key_f4,  &b.key_f5,   &b.key_f6,
                                    &b.key_f7, &b.key_f8, &b.key_f9, &b.key_f10, &b.key_pgup, &b.key_pgdn};
     return std::any_of(std::begin(ending), std::end(ending), [&](const std::string* k) { return *k == c_.key; });
   }

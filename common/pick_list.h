@@ -30,9 +30,9 @@ inline constexpr int16_t kKeepCurrent = 8;
 inline constexpr int16_t kKeepPrompt = 16;
 inline constexpr int16_t kLetterAnswer = 32;  // a typed letter A..Z is the answer
 inline constexpr int16_t kNoHelp = 64;
-inline constexpr int16_t kLetterEnds = 128;   // a letter ends the pick at once, returned in `key`
-inline constexpr int16_t kHotLetters = 512;   // a key among pk_letters chooses its entry at once
-inline constexpr int16_t kBarWidth = 1024;    // the bar is pk_bar_width wide
+inline constexpr int16_t kLetterEnds = 128;  // a letter ends the pick at once, returned in `key`
+inline constexpr int16_t kHotLetters = 512;  // a key among pk_letters chooses its entry at once
+inline constexpr int16_t kBarWidth = 1024;   // the bar is pk_bar_width wide
 }  // namespace pick
 
 struct PickList {

@@ -15,9 +15,7 @@ constexpr int kScreenRows = 25;
 
 }  // namespace
 
-Adapter Screen::adapter() const {
-  return Adapter{shared_.adapter, shared_.video_segment, shared_.crt_status_port};
-}
+Adapter Screen::adapter() const { return Adapter{shared_.adapter, shared_.video_segment, shared_.crt_status_port}; }
 
 void Screen::print_at() {
   write_text(pc_, adapter(), scr_row, scr_col, scr_fg, scr_bg, scr_text);

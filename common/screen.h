@@ -70,7 +70,7 @@ class Screen {
   void repaint_hot_at();  // scr_count cells the same way
   void save_screen();     // scr_count cells from (scr_row, scr_col) into scr_text
   void restore_screen();  // the cells in scr_text back to (scr_row, scr_col)
-  void clear_screen();  // all 2000 cells blank in the normal pair of set 1
+  void clear_screen();    // all 2000 cells blank in the normal pair of set 1
   void draw_rule();
   void clear_title_bar();
   void show_title();

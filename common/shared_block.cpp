@@ -22,9 +22,7 @@ const ColourSet& ColourTable::set(int n) const {
   return set_1;
 }
 
-ColourSet& ColourTable::set(int n) {
-  return const_cast<ColourSet&>(static_cast<const ColourTable&>(*this).set(n));
-}
+ColourSet& ColourTable::set(int n) { return const_cast<ColourSet&>(static_cast<const ColourTable&>(*this).set(n)); }
 
 const std::array<KeyEntry, kKeyCount> kKeyTable = {{
     {&SharedBlock::key_f1, "key_f1", 59},
@@ -103,25 +101,20 @@ void set_adapter(SharedBlock& b, bool monochrome) {
 
 void set_keys(SharedBlock& b) {
   for (const KeyEntry& key : kKeyTable) {
-    b.*key.field =
-        key.scan_code == 0 ? std::string(1, '\t') : std::string{'\0', static_cast<char>(key.scan_code)};
+    b.*key.field = key.scan_code == 0 ? std::string(1, '\t') : std::string{'\0', static_cast<char>(key.scan_code)};
   }
 }
 
 void set_word_tables(SharedBlock& b) {
-  static constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
-                                            "May",       "June",     "July",     "August",
-                                            "September", "October",  "November", "December"};
-  static constexpr const char* kDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                          "Thursday", "Friday", "Saturday"};
+  static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                            "July",    "August",   "September", "October", "November", "December"};
+  static constexpr const char* kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
   static constexpr int16_t kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   static constexpr const char* kScale[] = {"hundred", "thousand", "million", "billion"};
-  static constexpr const char* kTens[] = {"twenty", "thirty",  "forty",  "fifty",
-                                          "sixty",  "seventy", "eighty", "ninety"};
-  static constexpr const char* kUnits[] = {"zero",    "one",     "two",       "three",    "four",
-                                           "five",    "six",     "seven",     "eight",    "nine",
-                                           "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
-                                           "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+  static constexpr const char* kTens[] = {"twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+  static constexpr const char* kUnits[] = {
+      "zero", "one",    "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",
+      "ten",  "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
   for (int m = 1; m <= 12; ++m) {
     b.month_name[m] = kMonths[m - 1];
     b.month_days[m] = kMonthDays[m - 1];
@@ -158,12 +151,11 @@ void set_print_settings(SharedBlock& b) {
 
 void set_error_groups(SharedBlock& b) {
   b.engine_error_group[0].clear();
-  b.engine_error_group[1] = pack_error_group("", {"Create", "Open", "Seek", "Seek/Read", "Read", "Seek/Write",
-                                                  "Write/Disk Full", "Close/Disk Full"});
+  b.engine_error_group[1] = pack_error_group(
+      "", {"Create", "Open", "Seek", "Seek/Read", "Read", "Seek/Write", "Write/Disk Full", "Close/Disk Full"});
   b.engine_error_group[2] = pack_error_group("Memory", {"Allocation", "Corrupt"});
   b.engine_error_group[3] = pack_error_group("", {"Invalid", "Corrupt"});
-  b.engine_error_group[4] =
-      pack_error_group("Internal:", {"File not open", "Bad parameter", "Too many open"});
+  b.engine_error_group[4] = pack_error_group("Internal:", {"File not open", "Bad parameter", "Too many open"});
   b.engine_error_group[5] =
       pack_error_group("Limit:", {"Rec. # out of range", "Key not found", "Before Beginning", "Past End",
                                   "No Current Key", "No Data", "Out of Sync", "Not Exact Match"});

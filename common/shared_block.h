@@ -69,26 +69,26 @@ struct EvaluationEntry {
 };
 
 struct SharedBlock {
-  int16_t menu_request = 0;          // 1: how the last program left for the main menu
-  int16_t dos_version = 0;           // 2: DOS major version
-  std::string data_drive;            // 3: "X:"
-  std::string data_path;             // 4: "\" or "\DIR\...\", empty = current directory
-  std::string program_drive;         // 5: "X:"
-  std::string program_path;          // 6: "\" or "\DIR\...", no trailing "\"
-  std::string run_drive;             // 7: one letter, no colon; empty = none
-  int16_t import_write_mode = 0;     // 8: owned by the import program (1 insert, 2 overwrite)
-  int16_t description_value_58 = 0;  // 9: description file offset 58
-  int16_t line_char = 0;             // 10: character of the rule on row 23
-  int16_t description_value_60 = 0;  // 11: description file offset 60
-  int16_t show_help = 0;             // 12: 1 = help lines on row 24
-  int16_t max_fields = 0;            // 13
-  int16_t sound_on = 0;              // 14: 1 = beeps on input errors
-  int16_t config_bits = 0;           // 15: 1 = key F not "0", 2 = key P not "0"
-  std::string description_value_84;  // 16: description file offset 84 (one character)
-  std::string description_value_85;  // 17: offset 85
-  std::string description_value_86;  // 18: offset 86
-  std::string description_value_88;  // 19: offset 88
-  std::string description_value_87;  // 20: offset 87
+  int16_t menu_request = 0;                           // 1: how the last program left for the main menu
+  int16_t dos_version = 0;                            // 2: DOS major version
+  std::string data_drive;                             // 3: "X:"
+  std::string data_path;                              // 4: "\" or "\DIR\...\", empty = current directory
+  std::string program_drive;                          // 5: "X:"
+  std::string program_path;                           // 6: "\" or "\DIR\...", no trailing "\"
+  std::string run_drive;                              // 7: one letter, no colon; empty = none
+  int16_t import_write_mode = 0;                      // 8: owned by the import program (1 insert, 2 overwrite)
+  int16_t description_value_58 = 0;                   // 9: description file offset 58
+  int16_t line_char = 0;                              // 10: character of the rule on row 23
+  int16_t description_value_60 = 0;                   // 11: description file offset 60
+  int16_t show_help = 0;                              // 12: 1 = help lines on row 24
+  int16_t max_fields = 0;                             // 13
+  int16_t sound_on = 0;                               // 14: 1 = beeps on input errors
+  int16_t config_bits = 0;                            // 15: 1 = key F not "0", 2 = key P not "0"
+  std::string description_value_84;                   // 16: description file offset 84 (one character)
+  std::string description_value_85;                   // 17: offset 85
+  std::string description_value_86;                   // 18: offset 86
+  std::string description_value_88;                   // 19: offset 88
+  std::string description_value_87;                   // 20: offset 87
   std::array<std::string, kFieldSlots> field_name{};  // 21
   std::array<int16_t, kFieldSlots> field_length{};    // 22
   std::array<int16_t, kFieldSlots> field_type{};      // 23: character code of "C", "N", "D", "L", "M"
@@ -107,16 +107,16 @@ struct SharedBlock {
   std::array<std::string, 13> month_name{};           // 36: 1..12
   std::array<std::string, 8> day_name{};              // 37: 1..7, Sunday first
   std::array<int16_t, 13> month_days{};               // 38: 1..12, common year
-  int16_t export_search_state = 0;           // 39: 0 none, 1 search list in use, -1 exists, not in use
-  int16_t print_setup_value = 0;             // 40: used by the printer set-up
-  std::vector<std::string> work_text;        // 41: scratch list (screen saves, message lists)
-  std::array<std::string, 4> scale_word{};   // 42: 0..3 = hundred, thousand, million, billion
-  std::array<std::string, 10> tens_word{};   // 43: 2..9
-  std::array<std::string, 20> units_word{};  // 44: 0..19
-  ColourTable colour_table;                  // 45
-  int16_t colour_help = 0;                   // 46: foreground of the help line
-  int16_t colour_bar = 0;                    // 47: title bar, captions, rule
-  int16_t colour_select = 0;                 // 48: background of the label being edited
+  int16_t export_search_state = 0;                    // 39: 0 none, 1 search list in use, -1 exists, not in use
+  int16_t print_setup_value = 0;                      // 40: used by the printer set-up
+  std::vector<std::string> work_text;                 // 41: scratch list (screen saves, message lists)
+  std::array<std::string, 4> scale_word{};            // 42: 0..3 = hundred, thousand, million, billion
+  std::array<std::string, 10> tens_word{};            // 43: 2..9
+  std::array<std::string, 20> units_word{};           // 44: 0..19
+  ColourTable colour_table;                           // 45
+  int16_t colour_help = 0;                            // 46: foreground of the help line
+  int16_t colour_bar = 0;                             // 47: title bar, captions, rule
+  int16_t colour_select = 0;                          // 48: background of the label being edited
   // 49-54: the export program's index table.
   std::array<std::string, kIndexSlots> index_names{};  // index k at k - 1
   int16_t index_number = 0;                            // primary index: 0 = record numbers, k = index k
@@ -136,9 +136,9 @@ struct SharedBlock {
   std::string key_pgup, key_pgdn, key_end, key_home, key_ins, key_del;
   std::string key_ctrl_home, key_ctrl_end, key_ctrl_left, key_ctrl_right;
   std::string key_ctrl_pgup, key_ctrl_pgdn;
-  std::string function_types;    // 61: one type letter per expression function
-  int16_t function_limit_a = 0;  // 62
-  std::string function_names;    // 63: 60 comma-terminated names
+  std::string function_types;                                        // 61: one type letter per expression function
+  int16_t function_limit_a = 0;                                      // 62
+  std::string function_names;                                        // 63: 60 comma-terminated names
   std::array<EvaluationEntry, kEvaluationSlots> evaluation_stack{};  // 64
   int16_t stack_limit = 0;                                           // 65: highest evaluation stack index
   std::string printer_letter;                                        // 66: one letter or empty
@@ -161,14 +161,14 @@ struct SharedBlock {
   std::string printer_codes_1, printer_codes_2, printer_codes_3, printer_codes_4, printer_codes_5;
   std::string compressed_on_codes;
   std::string compressed_off_codes;
-  int16_t form_feed_delay = 0;        // seconds after a form feed
-  std::string date_separator;         // 70
-  int16_t comma_decimal = 0;          // 71
-  std::string currency_symbol;        // 72
-  std::string currency_name;          // 73
-  int16_t field_selection_value = 0;  // 74: read by the export program's field selection
-  float free_string_space = 0;        // 75
-  int16_t lowest_free_memory = 0;     // 76: paragraphs; only ever decreases
+  int16_t form_feed_delay = 0;                                     // seconds after a form feed
+  std::string date_separator;                                      // 70
+  int16_t comma_decimal = 0;                                       // 71
+  std::string currency_symbol;                                     // 72
+  std::string currency_name;                                       // 73
+  int16_t field_selection_value = 0;                               // 74: read by the export program's field selection
+  float free_string_space = 0;                                     // 75
+  int16_t lowest_free_memory = 0;                                  // 76: paragraphs; only ever decreases
   std::array<std::string, kErrorGroups + 1> engine_error_group{};  // 77: 1..5 packed
 };
 

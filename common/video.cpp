@@ -112,8 +112,8 @@ void blank_cells(pc::Machine& pc, const Adapter& a, int row, int col, int fg, in
   for (int i = 0; i < count; ++i) cells.put(first + i, ' ', attr);
 }
 
-void write_part(pc::Machine& pc, const Adapter& a, int row, int col, int fg, int bg, std::string_view text,
-                int start, int count) {
+void write_part(pc::Machine& pc, const Adapter& a, int row, int col, int fg, int bg, std::string_view text, int start,
+                int count) {
   Cells cells(pc, a);
   const uint8_t attr = attribute_of(fg, bg);
   const int first = cell_of(row, col);
@@ -153,8 +153,8 @@ void write_hot_text(pc::Machine& pc, const Adapter& a, int row, int col, int fg,
   }
 }
 
-void repaint_hot_text(pc::Machine& pc, const Adapter& a, int row, int col, int count, int fg, int bg,
-                      int hot_fg, int hot_bg) {
+void repaint_hot_text(pc::Machine& pc, const Adapter& a, int row, int col, int count, int fg, int bg, int hot_fg,
+                      int hot_bg) {
   Cells cells(pc, a);
   const uint8_t normal = attribute_of(fg, bg);
   const uint8_t hot = attribute_of(hot_fg, hot_bg);

@@ -49,8 +49,8 @@ void paint_cells(pc::Machine& pc, const Adapter& a, int row, int col, int fg, in
 void blank_cells(pc::Machine& pc, const Adapter& a, int row, int col, int fg, int bg, int count);
 // Up to `count` cells of `text` from its position `start` (1-based; below 1 counts as 1); cells after
 // the end of the text are blanks.
-void write_part(pc::Machine& pc, const Adapter& a, int row, int col, int fg, int bg, std::string_view text,
-                int start, int count);
+void write_part(pc::Machine& pc, const Adapter& a, int row, int col, int fg, int bg, std::string_view text, int start,
+                int count);
 // `count` characters taken from memory at segment:offset.
 void write_far_chars(pc::Machine& pc, const Adapter& a, int row, int col, int fg, int bg, uint16_t segment,
                      uint16_t offset, int count);
@@ -61,8 +61,8 @@ void write_far_text(pc::Machine& pc, const Adapter& a, int row, int col, int fg,
 void write_hot_text(pc::Machine& pc, const Adapter& a, int row, int col, int fg, int bg, int hot_fg, int hot_bg,
                     std::string_view text);
 // Recolours `count` cells the same way, from the characters already on the screen.
-void repaint_hot_text(pc::Machine& pc, const Adapter& a, int row, int col, int count, int fg, int bg,
-                      int hot_fg, int hot_bg);
+void repaint_hot_text(pc::Machine& pc, const Adapter& a, int row, int col, int count, int fg, int bg, int hot_fg,
+                      int hot_bg);
 
 // Copy length(text) characters / attribute bytes from the screen into `text`.
 void read_chars(pc::Machine& pc, const Adapter& a, int row, int col, std::string& text);

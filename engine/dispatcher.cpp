@@ -12,11 +12,11 @@ constexpr SlotArguments kMemo{-1, -1, 1};
 constexpr SlotArguments kLeadingIndex{-1, 0, -1};  // SetExactCompare has no status
 
 constexpr std::array<SlotArguments, kFunctionCount> kSlots = {
-    kNone,      kData,      kData,      kNone,      kData,  kData,  kData,  kData,  kIndex, kData,   //  0- 9
-    kData,      kIndex,     kIndex,     kIndex,     kIndex, kIndex, kIndex, kIndex, kIndex, kDataIndex,  // 10-19
-    kDataIndex, kDataIndex, kIndex,     kLeadingIndex, kData, kDataIndex, kData, kIndex, kIndex, kData,  // 20-29
-    kNone,      kData,      kData,      kIndex,     kNone,  kNone,  kIndex, kMemo,  kMemo,  kMemo,   // 30-39
-    kMemo,      kNone,      kMemo,      kData,      kData,                                            // 40-44
+    kNone,      kData,      kData,  kNone,         kData,  kData,      kData,  kData,  kIndex, kData,       //  0- 9
+    kData,      kIndex,     kIndex, kIndex,        kIndex, kIndex,     kIndex, kIndex, kIndex, kDataIndex,  // 10-19
+    kDataIndex, kDataIndex, kIndex, kLeadingIndex, kData,  kDataIndex, kData,  kIndex, kIndex, kData,       // 20-29
+    kNone,      kData,      kData,  kIndex,        kNone,  kNone,      kIndex, kMemo,  kMemo,  kMemo,       // 30-39
+    kMemo,      kNone,      kMemo,  kData,         kData,                                                   // 40-44
 };
 
 bool keeps_dos_error(uint16_t f) {
@@ -74,8 +74,8 @@ RequestTable build_table() {
 const std::array<SlotArguments, kFunctionCount>& slot_arguments() { return kSlots; }
 
 bool has_status(uint16_t f) {
-  return f < kFunctionCount && f != RemoveEngine && f != GetErrorLocation && f != SetExactCompare &&
-         f != GetDosError && f != GetErrorCode;
+  return f < kFunctionCount && f != RemoveEngine && f != GetErrorLocation && f != SetExactCompare && f != GetDosError &&
+         f != GetErrorCode;
 }
 
 const RequestTable& request_table() {

@@ -40,15 +40,15 @@ struct Registers {
 
 // Where the resident engine sits and what it saved; kept by kvrti.cpp, used by RemoveEngine.
 struct Residency {
-  uint16_t psp = 0;                 // the engine's own PSP: it owns the engine's files and memory
-  uint16_t block_paragraphs = 0;    // size of the resident block from the PSP on
-  pc::FarPtr handler{};             // INT F5h handler, "GJ58" in the four bytes in front
-  pc::FarPtr critical_handler{};    // the engine's INT 24h handler
-  pc::FarPtr saved_engine_vector{}; // INT F5h as it was before the engine went resident
-  pc::FarPtr caller_critical{};     // the caller's INT 24h, saved at each request entry
-  uint16_t caller_psp = 0;          // the caller's PSP, saved at each request entry
+  uint16_t psp = 0;                  // the engine's own PSP: it owns the engine's files and memory
+  uint16_t block_paragraphs = 0;     // size of the resident block from the PSP on
+  pc::FarPtr handler{};              // INT F5h handler, "GJ58" in the four bytes in front
+  pc::FarPtr critical_handler{};     // the engine's INT 24h handler
+  pc::FarPtr saved_engine_vector{};  // INT F5h as it was before the engine went resident
+  pc::FarPtr caller_critical{};      // the caller's INT 24h, saved at each request entry
+  uint16_t caller_psp = 0;           // the caller's PSP, saved at each request entry
   bool installed = false;
-  bool removed = false;             // RemoveEngine ran: nothing may touch the block any more
+  bool removed = false;  // RemoveEngine ran: nothing may touch the block any more
 };
 
 struct EngineState {

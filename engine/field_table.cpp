@@ -26,16 +26,18 @@ uint32_t name_length(const pc::Memory& m, uint32_t at) {
 
 uint8_t forced_length(char type, uint8_t given) {
   switch (type) {
-    case 'L': return 1;
-    case 'M': return 10;
-    case 'D': return 8;
-    default: return given;
+    case 'L':
+      return 1;
+    case 'M':
+      return 10;
+    case 'D':
+      return 8;
+    default:
+      return given;
   }
 }
 
-bool known_type(char type) {
-  return type == 'C' || type == 'D' || type == 'L' || type == 'M' || type == 'N';
-}
+bool known_type(char type) { return type == 'C' || type == 'D' || type == 'L' || type == 'M' || type == 'N'; }
 
 // Checks the FieldEntry row at `from` and writes its descriptor at `to` (locations 103-106); adds
 // its length to `sum` and notes a memo field.

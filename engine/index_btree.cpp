@@ -55,9 +55,9 @@ Scan scan_page(Adding& a, const PageImage& page) {
 }
 
 struct SplitPlan {
-  int h = 0;             // entries the page keeps before the new entry goes in
-  bool into_new = false; // the new entry goes to the new page
-  int kept = 0;          // entries the page holds afterwards
+  int h = 0;              // entries the page keeps before the new entry goes in
+  bool into_new = false;  // the new entry goes to the new page
+  int kept = 0;           // entries the page holds afterwards
   bool path_in_new = false;
   int path_position = 0;
 };
@@ -120,15 +120,15 @@ int16_t insert_entry(Adding& a, int k, int i, const Entry& entry, bool path_befo
 
 // Writes the new right page (and, for the root, the new root behind it) and settles which page the
 // level holds afterwards: the one with the entry on the insertion path.
-int16_t store_split(Adding& a, int k, const SplitPlan& plan, PageImage& page, PageImage& right,
-                    pc::FarPtr work, bool root) {
+int16_t store_split(Adding& a, int k, const SplitPlan& plan, PageImage& page, PageImage& right, pc::FarPtr work,
+                    bool root) {
   IndexControl& c = a.c;
   PageLevel& level = c.level(k);
   const bool interior = is_interior(page);
   const uint32_t right_page = c.next_page;
   if (interior) right.set_count(right.count() - 1);
-  int16_t status = write_pages(a.e, c, right_page, work, static_cast<uint16_t>(root ? 2 * kPageBytes : kPageBytes),
-                               1605, 1606);
+  int16_t status =
+      write_pages(a.e, c, right_page, work, static_cast<uint16_t>(root ? 2 * kPageBytes : kPageBytes), 1605, 1606);
   if (status != kDone) return status;
   if (!plan.path_in_new) {
     level.mark_changed();

@@ -53,9 +53,9 @@ inline constexpr uint8_t kBeforeFirst = 0x80;  // level 0 only
 inline constexpr uint8_t kPositionFlags = kAfterLast | kBeforeFirst;
 
 struct PageLevel {
-  uint32_t page = 0;      // page held, 0 when none
-  uint8_t position = 0;   // 1-based entry number of the current entry
-  pc::FarPtr buffer{};    // kPageBufferBytes from DOS, kept once allocated until released
+  uint32_t page = 0;     // page held, 0 when none
+  uint8_t position = 0;  // 1-based entry number of the current entry
+  pc::FarPtr buffer{};   // kPageBufferBytes from DOS, kept once allocated until released
   uint8_t flags = 0;
 
   bool changed() const { return (flags & kPageChanged) != 0; }
@@ -74,8 +74,8 @@ struct IndexControl {
   uint8_t entries_per_page = 0;
   uint8_t key_type = 0;
   std::array<PageLevel, kLevels> levels{};
-  int current = 0;    // the level the running operation works at
-  int deepest = -1;   // deepest level holding a page; -1 when none does
+  int current = 0;          // the level the running operation works at
+  int deepest = -1;         // deepest level holding a page; -1 when none does
   uint32_t page_limit = 0;  // pages the file has: at open, and as splits hand out new ones
   PageCache cache;          // images between the levels and the file (index_cache.h)
 

@@ -125,8 +125,8 @@ int16_t write_level(EngineState& e, IndexControl& c, int k, uint16_t seek_locati
   int count = image.count();
   bool adjust = is_interior(image) && count > 1;
   if (adjust) image.set_count(count - 1);
-  int16_t status = write_pages(e, c, level.page, level.buffer, kPageBytes, seek_location,
-                               static_cast<uint16_t>(seek_location + 1));
+  int16_t status =
+      write_pages(e, c, level.page, level.buffer, kPageBytes, seek_location, static_cast<uint16_t>(seek_location + 1));
   if (adjust) image.set_count(count);
   return status;
 }

@@ -38,8 +38,7 @@ enum class End { kFirst, kLast };
 
 // Descends from `page` at level k to its first (or last) key. An empty page is "No Data" (7) at the
 // root and a failure (1) below it.
-int16_t descend_to(EngineState& e, IndexControl& c, int k, uint32_t page, End end, uint8_t* key_out,
-                   uint32_t& record) {
+int16_t descend_to(EngineState& e, IndexControl& c, int k, uint32_t page, End end, uint8_t* key_out, uint32_t& record) {
   const uint16_t location = end == End::kFirst ? 2020 : 1820;
   for (;; ++k) {
     c.current = k;

@@ -46,7 +46,7 @@ inline constexpr uint32_t kPageBytes = 512;
 inline constexpr uint32_t kMaxEntryBytes = 128;  // entry sizes are kept below this by the open checks
 inline constexpr uint32_t kPageBufferBytes = kPageBytes + kMaxEntryBytes;
 inline constexpr uint32_t kEntryAreaBytes = kPageBytes - 8;  // 504: entries plus the trailing child
-inline constexpr uint32_t kEntryHeaderBytes = 8;              // child and record number
+inline constexpr uint32_t kEntryHeaderBytes = 8;             // child and record number
 
 namespace header {
 inline constexpr size_t kRoot = 0;

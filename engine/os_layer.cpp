@@ -43,9 +43,7 @@ int32_t open(EngineState& e, std::string_view name) {
 
 int32_t create(EngineState& e, std::string_view name) { return counted(e, pc::dos::create(e.pc, name, 0)); }
 
-int32_t close(EngineState& e, uint16_t handle) {
-  return checked(e, pc::dos::close(e.pc, handle).error) ? 0 : -1;
-}
+int32_t close(EngineState& e, uint16_t handle) { return checked(e, pc::dos::close(e.pc, handle).error) ? 0 : -1; }
 
 int64_t seek(EngineState& e, uint16_t handle, int32_t offset, uint8_t mode) {
   if (offset < 0) {

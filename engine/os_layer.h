@@ -20,10 +20,10 @@ inline constexpr uint8_t kShortWrite = 8;
 inline constexpr uint8_t kCriticalError = 0x31;
 inline constexpr uint8_t kNegativeSeek = 1;
 
-int32_t open(EngineState& e, std::string_view name);    // 3Dh, read/write
-int32_t create(EngineState& e, std::string_view name);  // 3Ch, attribute 0
-int32_t close(EngineState& e, uint16_t handle);         // 3Eh; 0 on success
-int64_t seek(EngineState& e, uint16_t handle, int32_t offset, uint8_t mode);  // 42h; new position
+int32_t open(EngineState& e, std::string_view name);                                // 3Dh, read/write
+int32_t create(EngineState& e, std::string_view name);                              // 3Ch, attribute 0
+int32_t close(EngineState& e, uint16_t handle);                                     // 3Eh; 0 on success
+int64_t seek(EngineState& e, uint16_t handle, int32_t offset, uint8_t mode);        // 42h; new position
 int32_t read(EngineState& e, uint16_t handle, pc::FarPtr buffer, uint16_t count);   // 3Fh; bytes read
 int32_t write(EngineState& e, uint16_t handle, pc::FarPtr buffer, uint16_t count);  // 40h; bytes written
 // The same for a few bytes kept by the engine itself (headers, block numbers), through DOS's transfer

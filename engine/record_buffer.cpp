@@ -82,8 +82,8 @@ int16_t seek_checked(EngineState& e, uint16_t handle, int64_t offset, uint16_t l
 }
 
 bool has_pending(const DataFileControl& c) {
-  return c.in_buffer > 0 && (c.buffer_state == kAppend || c.buffer_state == kInsert ||
-                             c.buffer_state == kUpdate || c.buffer_state == kRemove);
+  return c.in_buffer > 0 && (c.buffer_state == kAppend || c.buffer_state == kInsert || c.buffer_state == kUpdate ||
+                             c.buffer_state == kRemove);
 }
 
 int16_t acquire_buffer(EngineState& e, DataFileControl& c) {

@@ -74,8 +74,7 @@ int16_t adopt_header(EngineState& e, DataFileControl& c, pc::FarPtr work, int32_
   c.buffer_size = buffer_size_for(sum);
   // The record length must match the fields, a buffer must hold at least one record, and the
   // records must not start inside the descriptors.
-  if (c.record_length != sum + 1 || c.record_length >= c.buffer_size ||
-      c.header_length < descriptor_area_end(fields)) {
+  if (c.record_length != sum + 1 || c.record_length >= c.buffer_size || c.header_length < descriptor_area_end(fields)) {
     return fail(e.regs, kNotRecordFile, 205, kInvalidCode);
   }
   c.records_per_buffer = static_cast<uint16_t>((c.buffer_size - 1) / c.record_length);
@@ -156,7 +155,8 @@ int16_t close_record_file(EngineState& e, DataFileControl& c) {
                                  static_cast<uint8_t>(d.day)};
     put_le32(std::span<uint8_t>(stamp).subspan(3), c.record_count);
     if (seek_checked(e, c.handle, 1, 301, file_error(kOpSeek, kRecordFile)) != kDone) return kFailed;
-    if (os::write_bytes(e, c.handle, stamp) < 0) return fail(e.regs, kWriteFailed, 302, file_error(kOpWrite, kRecordFile));
+    if (os::write_bytes(e, c.handle, stamp) < 0)
+      return fail(e.regs, kWriteFailed, 302, file_error(kOpWrite, kRecordFile));
     c.changed = 0;
   }
   uint16_t handle = c.handle;

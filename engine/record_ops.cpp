@@ -53,16 +53,23 @@ int16_t load_for_change(EngineState& e, DataFileControl& c, uint32_t n, uint16_t
 int16_t logical_record_count(EngineState& e, const DataFileControl& c, uint32_t& count) {
   switch (c.buffer_state) {
     case kClean:
-    case kUpdate: count = c.record_count; return kDone;
+    case kUpdate:
+      count = c.record_count;
+      return kDone;
     case kAppend:
-    case kInsert: count = c.record_count + c.in_buffer; return kDone;
-    case kRemove: count = c.record_count - c.in_buffer; return kDone;
-    default: return fail(e.regs, kFailed, 1001, kMemoryCorrupt);
+    case kInsert:
+      count = c.record_count + c.in_buffer;
+      return kDone;
+    case kRemove:
+      count = c.record_count - c.in_buffer;
+      return kDone;
+    default:
+      return fail(e.regs, kFailed, 1001, kMemoryCorrupt);
   }
 }
 
-int16_t read_record(EngineState& e, DataFileControl& c, uint32_t n, ReadDirection direction,
-                    pc::FarPtr destination, int16_t& deleted) {
+int16_t read_record(EngineState& e, DataFileControl& c, uint32_t n, ReadDirection direction, pc::FarPtr destination,
+                    int16_t& deleted) {
   int16_t s = range_checked(e, c, n, 0, 401);
   if (s != kDone) return s;
   if (c.buffer_state == kRemove && c.in_buffer > 0 && flush_on_the_way(e, c) != kDone) return kWriteFailed;
@@ -103,9 +110,15 @@ int16_t change_record(EngineState& e, DataFileControl& c, uint32_t n, ChangeMode
   pc::Memory& m = e.pc.memory();
   uint32_t at = place_address(c, n - c.first);
   switch (mode) {
-    case ChangeMode::kWriteData: m.copy(source.address(), at + 1, c.record_length - 1u); break;
-    case ChangeMode::kMarkDeleted: m.write8(at, kDeletedFlag); break;
-    case ChangeMode::kRecall: m.write8(at, kActiveFlag); break;
+    case ChangeMode::kWriteData:
+      m.copy(source.address(), at + 1, c.record_length - 1u);
+      break;
+    case ChangeMode::kMarkDeleted:
+      m.write8(at, kDeletedFlag);
+      break;
+    case ChangeMode::kRecall:
+      m.write8(at, kActiveFlag);
+      break;
   }
   return kDone;
 }
@@ -113,8 +126,8 @@ int16_t change_record(EngineState& e, DataFileControl& c, uint32_t n, ChangeMode
 int16_t insert_record(EngineState& e, DataFileControl& c, uint32_t n, pc::FarPtr source) {
   int16_t s = range_checked(e, c, n, 1, 501);
   if (s != kDone) return s;
-  bool joins = (c.buffer_state == kAppend || c.buffer_state == kInsert) && !c.buffer.is_null() &&
-               c.in_buffer > 0 && n == c.first + c.in_buffer;
+  bool joins = (c.buffer_state == kAppend || c.buffer_state == kInsert) && !c.buffer.is_null() && c.in_buffer > 0 &&
+               n == c.first + c.in_buffer;
   if (!joins) {
     if (has_pending(c) && flush_on_the_way(e, c) != kDone) return kWriteFailed;
     s = acquire_buffer(e, c);

@@ -30,8 +30,8 @@ constexpr std::array<SettingsLine, kLineCount> kLines = {{
      "Enter the character that separates fields; Prefix with ^ for Control Characters", true},
     {"Enclose Character fields in \"\"'s    [Y/N] : ",
      "Specify if Character fields should be enclosed in quotation marks", false},
-    {"Output fieldnames                   [Y/N] : ",
-     "Specify if the fieldnames should be the first record in the file", false},
+    {"Output fieldnames                   [Y/N] : ", "Specify if the fieldnames should be the first record in the file",
+     false},
     {"Suppress trailing blanks            [Y/N] : ", "Specify if trailing spaces should be suppressed", false},
     {"Enter record separator                    : ",
      "Enter separator to place after each record; Prefix with ^ for Control Character", true},
@@ -64,10 +64,14 @@ class SettingsScreen {
   }
   bool* Flag(int line) {
     switch (line) {
-      case 1: return &settings_.enclose_character_fields;
-      case 2: return &settings_.output_field_names;
-      case 3: return &settings_.suppress_trailing_blanks;
-      default: return nullptr;
+      case 1:
+        return &settings_.enclose_character_fields;
+      case 2:
+        return &settings_.output_field_names;
+      case 3:
+        return &settings_.suppress_trailing_blanks;
+      default:
+        return nullptr;
     }
   }
 
@@ -152,7 +156,8 @@ void DelimitedExport::WriteHeader(TransferRecord& record) {
   if (!settings_.output_field_names) return;
   std::vector<std::string_view> names;
   for (int n = 1; n <= record.selection.LastListedField; ++n) {
-    if (record.selection.FieldSelected[static_cast<size_t>(n)]) names.push_back(record.shared.field_name[static_cast<size_t>(n)]);
+    if (record.selection.FieldSelected[static_cast<size_t>(n)])
+      names.push_back(record.shared.field_name[static_cast<size_t>(n)]);
   }
   Writer(record).WriteNameLine(names);
 }

@@ -18,8 +18,7 @@ inline constexpr int16_t kDataSlot = 0;
 
 class ExportEngine {
  public:
-  ExportEngine(common::Console& console, std::function<void()> leave)
-      : console_(console), leave_(std::move(leave)) {}
+  ExportEngine(common::Console& console, std::function<void()> leave) : console_(console), leave_(std::move(leave)) {}
 
   int16_t ReadRecord(uint16_t record, int16_t& deleted);
   int16_t IndexTop(int16_t index_slot);

@@ -53,8 +53,9 @@ int32_t TransferRecords(ExportSession& x, ExportFormat& format) {
   const std::string name = x.state.OutDrive + x.state.OutPath + x.state.OutName + format.Texts().extension;
   x.files.open(kOutputFileNumber, name, common::FileMode::output);
   common::BasicFiles& files = x.files;
-  TransferRecord record{c.shared, x.selection, x.walk.FieldValues, false, x.state.RecordCount,
-                        [&files](std::string_view bytes) { files.print(kOutputFileNumber, bytes); }};
+  TransferRecord record{
+      c.shared, x.selection,         x.walk.FieldValues,
+      false,    x.state.RecordCount, [&files](std::string_view bytes) { files.print(kOutputFileNumber, bytes); }};
   format.WriteHeader(record);
   x.state.ExportedCount = 0;
   while (!x.walk.LastRecordReached && x.walk.NextRecord()) {

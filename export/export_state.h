@@ -38,12 +38,12 @@ inline uint16_t SaturateRecord(int64_t value) { return static_cast<uint16_t>(std
 
 // The program state of one export, as the per-format sequence fills it in.
 struct ExportState {
-  std::string OutDrive;          // "X:" of the output file; empty until a file dialog was completed
-  std::string OutPath;           // its directory in normal form
-  std::string OutName;           // its name without extension, at most 8 characters
-  double RecordCount = 0;        // records the range will deliver (may exceed 32767, may be negative)
-  bool NeedExactCount = false;   // the format writes the record count into its header
-  int32_t ExportedCount = 0;     // records written so far
+  std::string OutDrive;         // "X:" of the output file; empty until a file dialog was completed
+  std::string OutPath;          // its directory in normal form
+  std::string OutName;          // its name without extension, at most 8 characters
+  double RecordCount = 0;       // records the range will deliver (may exceed 32767, may be negative)
+  bool NeedExactCount = false;  // the format writes the record count into its header
+  int32_t ExportedCount = 0;    // records written so far
   int16_t SelectedFieldCount = 0;
 };
 

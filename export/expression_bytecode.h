@@ -73,10 +73,19 @@ constexpr int BindingStrength(uint8_t code) { return code >> 4; }
 constexpr int ArgumentCount(char letter) {
   int c = static_cast<unsigned char>(letter) - 64;
   switch (c) {
-    case 16: case 17: case 23: return 3;
-    case 18: case 20: case 21: case 22: return 2;
-    case 25: return 4;
-    default: return c > 3 ? 1 : 0;
+    case 16:
+    case 17:
+    case 23:
+      return 3;
+    case 18:
+    case 20:
+    case 21:
+    case 22:
+      return 2;
+    case 25:
+      return 4;
+    default:
+      return c > 3 ? 1 : 0;
   }
 }
 

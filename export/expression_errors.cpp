@@ -6,17 +6,28 @@ namespace kv::expr {
 std::string_view EvalErrorText(int EvalError) {
   switch (EvalError) {
     case kNoError:
-    case kEmptyExpression: return "";
-    case kIllegalOpCode: return "Illegal op code ";
-    case kTypeMismatch: return "Type mismatch ";
-    case kStackOverflow: return "Stack overflow ";
-    case kStackEmpty: return "Stack empty";
-    case kIllegalArguments: return "Illegal arguments";
-    case kBadFieldFetch: return "Bad field fetch";
-    case kOverflow: return "Overflow ";
-    case kExtraOperands: return "Extra operands ";
-    case kOutOfMemory: return "Out of memory";
-    default: return "Unknown error";
+    case kEmptyExpression:
+      return "";
+    case kIllegalOpCode:
+      return "Illegal op code ";
+    case kTypeMismatch:
+      return "Type mismatch ";
+    case kStackOverflow:
+      return "Stack overflow ";
+    case kStackEmpty:
+      return "Stack empty";
+    case kIllegalArguments:
+      return "Illegal arguments";
+    case kBadFieldFetch:
+      return "Bad field fetch";
+    case kOverflow:
+      return "Overflow ";
+    case kExtraOperands:
+      return "Extra operands ";
+    case kOutOfMemory:
+      return "Out of memory";
+    default:
+      return "Unknown error";
   }
 }
 

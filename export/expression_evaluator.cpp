@@ -24,8 +24,7 @@ using ValueStack = std::array<Value, kStackEntries>;
 class Evaluation {
  public:
   Evaluation(const EvalInputs& inputs, std::string_view code)
-      : context_{inputs}, code_(code),
-        limit_(std::clamp<int>(inputs.block.stack_limit, -1, kStackEntries - 1)) {}
+      : context_{inputs}, code_(code), limit_(std::clamp<int>(inputs.block.stack_limit, -1, kStackEntries - 1)) {}
 
   int Run(Value& result);
   bool invert_used() const { return context_.invert_used; }
@@ -62,14 +61,22 @@ int Evaluation::Run(Value& result) {
 
 int Evaluation::Step(uint8_t code) {
   switch (code) {
-    case kPushFalse: return Push(LogicalValue(false));
-    case kPushTrue: return Push(LogicalValue(true));
-    case kPushText: return PushText();
-    case kPushNumber: return PushConstant('N');
-    case kPushDate: return PushConstant('D');
-    case kPushField: return PushField();
-    case kCall: return CallFunction();
-    default: return ApplyOperator(code);
+    case kPushFalse:
+      return Push(LogicalValue(false));
+    case kPushTrue:
+      return Push(LogicalValue(true));
+    case kPushText:
+      return PushText();
+    case kPushNumber:
+      return PushConstant('N');
+    case kPushDate:
+      return PushConstant('D');
+    case kPushField:
+      return PushField();
+    case kCall:
+      return CallFunction();
+    default:
+      return ApplyOperator(code);
   }
 }
 
@@ -115,10 +122,18 @@ int Evaluation::PushField() {
   int error = kNoError;
   char first = text.empty() ? ' ' : text[0];
   switch (type) {
-    case 'N': error = SetNumber(value, ReadNumber(text), std::max<int>(block.field_decimals[n], 0)); break;
-    case 'D': error = SetDate(value, common::date_to_day_number(text)); break;
-    case 'L': value = LogicalValue(first == 'T' || first == 't' || first == 'Y' || first == 'y'); break;
-    default: value = Value{std::move(text), type, 0}; break;
+    case 'N':
+      error = SetNumber(value, ReadNumber(text), std::max<int>(block.field_decimals[n], 0));
+      break;
+    case 'D':
+      error = SetDate(value, common::date_to_day_number(text));
+      break;
+    case 'L':
+      value = LogicalValue(first == 'T' || first == 't' || first == 'Y' || first == 'y');
+      break;
+    default:
+      value = Value{std::move(text), type, 0};
+      break;
   }
   return error ? error : Push(std::move(value));
 }

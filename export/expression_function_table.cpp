@@ -8,66 +8,66 @@ namespace kv::expr {
 
 const std::array<FunctionEntry, kFunctionCount + 1> kFunctionTable = {{
     {"", "", nullptr},
-    {"ASC", "C", Asc},                  // 1
+    {"ASC", "C", Asc},  // 1
     {"AT", "CC", At},
     {"LEN", "C", Len},
     {"LOWER", "C", Lower},
-    {"SPACE", "N", Space},              // 5
+    {"SPACE", "N", Space},  // 5
     {"TRIM", "C", Trim},
     {"UPPER", "C", Upper},
     {"VAL", "C", Val},
     {"CHR", "N", Chr},
-    {"SUBSTR", "CN", Substr2},          // 10
+    {"SUBSTR", "CN", Substr2},  // 10
     {"SUBSTR", "CNN", Substr3},
     {"BOF", "", Bof},
     {"DELETED", "", Deleted},
     {"EOF", "", Eof},
-    {"RECNO", "", RecNo},               // 15
+    {"RECNO", "", RecNo},  // 15
     {"CDOW", "D", CDow},
     {"CMONTH", "D", CMonth},
     {"DATE", "", Date},
     {"DAY", "D", Day},
-    {"DOW", "D", Dow},                  // 20
+    {"DOW", "D", Dow},  // 20
     {"DTOC", "D", DToC},
     {"MONTH", "D", Month},
     {"YEAR", "D", Year},
     {"CTOD", "C", CToD},
-    {"EXP", "N", Exp},                  // 25
+    {"EXP", "N", Exp},  // 25
     {"INT", "N", Int},
     {"LOG", "N", Log},
     {"ROUND", "NN", Round},
     {"SQRT", "N", Sqrt},
-    {"DBF", "", Dbf},                   // 30
+    {"DBF", "", Dbf},  // 30
     {"FIELD", "N", Field},
     {"IF", "L??", If},
     {"TIME", "", Time},
     {"ABS", "N", Abs},
-    {"MOD", "NN", Mod},                 // 35
+    {"MOD", "NN", Mod},  // 35
     {"RAND", "", Rand},
     {"WORD", "CN", Word},
     {"ZBLANK", "N", ZBlank},
     {"W_UPPER", "C", WUpper},
-    {"F_UPPER", "C", FUpper},           // 40
+    {"F_UPPER", "C", FUpper},  // 40
     {"REPLICATE", "CN", Replicate},
     {"ISBLANK", "C", IsBlank},
     {"INVERT", "?", Invert},
     {"STR", "N", Str1},
-    {"STR", "NN", Str2},                // 45
+    {"STR", "NN", Str2},  // 45
     {"STR", "NNN", Str3},
     {"IIF", "L??", If},
     {"ISALPHA", "C", IsAlpha},
     {"ISLOWER", "C", IsLower},
-    {"ISUPPER", "C", IsUpper},          // 50
+    {"ISUPPER", "C", IsUpper},  // 50
     {"LEFT", "CN", Left},
     {"LTRIM", "C", LTrim},
     {"MAX", "NN", Max},
     {"MIN", "NN", Min},
-    {"RECCOUNT", "", RecCount},         // 55
+    {"RECCOUNT", "", RecCount},  // 55
     {"RECSIZE", "", RecSize},
     {"RIGHT", "CN", Right},
     {"RTRIM", "C", Trim},
     {"STUFF", "CNNC", Stuff},
-    {"CDATE", "D", CDate},              // 60
+    {"CDATE", "D", CDate},  // 60
 }};
 
 }  // namespace kv::expr

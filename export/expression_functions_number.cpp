@@ -9,8 +9,8 @@
 namespace kv::expr {
 namespace {
 
-inline constexpr int kResultDecimals = 4;   // EXP, LOG, SQRT
-inline constexpr int kRandomDecimals = 6;   // RAND
+inline constexpr int kResultDecimals = 4;  // EXP, LOG, SQRT
+inline constexpr int kRandomDecimals = 6;  // RAND
 inline constexpr double kLargestExponent = 88;
 inline constexpr int kDefaultStrWidth = 10;
 
@@ -82,9 +82,7 @@ int ZBlank(EvalContext&, Arguments args, Value& out) {
   return SetText(out, ReadNumber(text) == 0 ? std::string() : std::move(text));
 }
 
-int Str1(EvalContext&, Arguments args, Value& out) {
-  return StrText(NumberOf(args[0]), kDefaultStrWidth, 0, out);
-}
+int Str1(EvalContext&, Arguments args, Value& out) { return StrText(NumberOf(args[0]), kDefaultStrWidth, 0, out); }
 
 int Str2(EvalContext&, Arguments args, Value& out) {
   int width = 0;

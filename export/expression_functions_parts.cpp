@@ -9,8 +9,8 @@ namespace {
 
 // The characters WORD treats as part of a word.
 bool IsWordCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-         c == ',' || c == ':' || c == '-' || c == '/';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == ',' ||
+         c == ':' || c == '-' || c == '/';
 }
 
 std::string From(const std::string& text, int position, size_t count = std::string::npos) {

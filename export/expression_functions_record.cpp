@@ -15,29 +15,19 @@ const common::SharedBlock& Block(const EvalContext& context) { return context.in
 
 }  // namespace
 
-int Bof(EvalContext& context, Arguments, Value& out) {
-  return SetLogical(out, Block(context).record_number == 0);
-}
+int Bof(EvalContext& context, Arguments, Value& out) { return SetLogical(out, Block(context).record_number == 0); }
 
-int Deleted(EvalContext& context, Arguments, Value& out) {
-  return SetLogical(out, context.inputs.record.deleted);
-}
+int Deleted(EvalContext& context, Arguments, Value& out) { return SetLogical(out, context.inputs.record.deleted); }
 
 int Eof(EvalContext& context, Arguments, Value& out) {
   return SetLogical(out, Block(context).record_number == Block(context).record_count);
 }
 
-int RecNo(EvalContext& context, Arguments, Value& out) {
-  return SetNumber(out, Block(context).record_number, 0);
-}
+int RecNo(EvalContext& context, Arguments, Value& out) { return SetNumber(out, Block(context).record_number, 0); }
 
-int RecCount(EvalContext& context, Arguments, Value& out) {
-  return SetNumber(out, Block(context).record_count, 0);
-}
+int RecCount(EvalContext& context, Arguments, Value& out) { return SetNumber(out, Block(context).record_count, 0); }
 
-int RecSize(EvalContext& context, Arguments, Value& out) {
-  return SetNumber(out, Block(context).record_length, 0);
-}
+int RecSize(EvalContext& context, Arguments, Value& out) { return SetNumber(out, Block(context).record_length, 0); }
 
 int Dbf(EvalContext& context, Arguments, Value& out) { return SetText(out, Block(context).database_name); }
 
@@ -68,7 +58,8 @@ int Invert(EvalContext& context, Arguments args, Value& out) {
       out.type = type;
       return error;
     }
-    case 'L': return SetLogical(out, !TruthOf(args[0]));
+    case 'L':
+      return SetLogical(out, !TruthOf(args[0]));
     default:
       for (char& c : out.text) c = static_cast<char>(255 - static_cast<unsigned char>(c));
       return kNoError;

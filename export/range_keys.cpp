@@ -95,9 +95,12 @@ std::string RecordWalk::CurrentKeyText() {
 
 std::string RecordWalk::KeyDisplayText(char type, const std::string& text, int decimals) const {
   switch (type) {
-    case 'N': return common::trim_left(common::format_number(expr::ReadNumber(text), kNumberDisplayWidth, decimals));
-    case 'D': return DateText(expr::ReadNumber(text), shared_.date_separator);
-    default: return text;
+    case 'N':
+      return common::trim_left(common::format_number(expr::ReadNumber(text), kNumberDisplayWidth, decimals));
+    case 'D':
+      return DateText(expr::ReadNumber(text), shared_.date_separator);
+    default:
+      return text;
   }
 }
 

@@ -14,8 +14,8 @@
 #include "common/keyboard.h"
 #include "common/prompts.h"
 #include "common/text_utils.h"
-#include "export/expression_value.h"
 #include "export/export_screens.h"
+#include "export/expression_value.h"
 
 namespace kv::exporter {
 namespace {
@@ -37,8 +37,7 @@ constexpr int kHelpRow = 24;
 
 class RangeRun {
  public:
-  RangeRun(common::Console& c, RecordWalk& walk)
-      : c_(c), s_(c.screen), b_(c.shared), walk_(walk), r_(walk.range) {}
+  RangeRun(common::Console& c, RecordWalk& walk) : c_(c), s_(c.screen), b_(c.shared), walk_(walk), r_(walk.range) {}
 
   ScreenEnd Run() {
     for (;;) {
@@ -67,7 +66,8 @@ class RangeRun {
       const std::string key = EditField(r_.RangeField);
       if (key == common::kEscKey || key == b_.key_f9 || key == b_.key_f10) return key;
       if (key == b_.key_up) r_.RangeField = static_cast<int16_t>((r_.RangeField + FieldCount() - 1) % FieldCount());
-      if (key == b_.key_down || key == common::kEnterKey) r_.RangeField = static_cast<int16_t>((r_.RangeField + 1) % FieldCount());
+      if (key == b_.key_down || key == common::kEnterKey)
+        r_.RangeField = static_cast<int16_t>((r_.RangeField + 1) % FieldCount());
       if (r_.DirectionChanged) {
         r_.DirectionChanged = false;
         Draw();
@@ -85,8 +85,10 @@ class RangeRun {
 
   std::string EditField(int field) {
     switch (field) {
-      case kMode: return EditLetter(kModeRow, 4, "Process All, Not Deleted or Deleted records", true);
-      case kDirection: return EditLetter(kDirectionRow, 9, "Process in ascending or descending direction", false);
+      case kMode:
+        return EditLetter(kModeRow, 4, "Process All, Not Deleted or Deleted records", true);
+      case kDirection:
+        return EditLetter(kDirectionRow, 9, "Process in ascending or descending direction", false);
       default: {
         const bool end = field == kEnd;
         return ByIndex() ? EditKeyValue(end) : EditRecordNumber(end);
@@ -231,7 +233,9 @@ class RangeRun {
     s_.at(6, 1);
     s_.print_in(Colour::kNormal, 1, "Primary Index : ");
     s_.print_in(Colour::kNormal, 2,
-                walk_.SearchListInUse() ? std::string("Search List") : ByIndex() ? b_.index_label : "Record Number");
+                walk_.SearchListInUse() ? std::string("Search List")
+                : ByIndex()             ? b_.index_label
+                                        : "Record Number");
     if (r_.RecordMode != kModeNotDeleted && r_.RecordMode != kModeDeleted) r_.RecordMode = kModeAll;
     s_.at(kModeRow, 1);
     PrintHot({"Mode :  ", "A", "ll, ", "N", "ot deleted, ", "D", "eleted  : "});

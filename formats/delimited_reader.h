@@ -40,10 +40,10 @@ inline constexpr int kMaxExaminedWidth = 254;
 inline constexpr int kMaxExaminedDecimals = 14;
 
 struct DelimitedSettings {
-  std::string field_separator = std::string(kCommaSeparator);             // zero or one character
+  std::string field_separator = std::string(kCommaSeparator);            // zero or one character
   std::string record_separator = std::string(kCarriageReturnSeparator);  // zero or one character
-  bool has_line_ends = true;  // sequential reading; off for random reading
-  int fields_per_record = 10;  // random reading: 1..128
+  bool has_line_ends = true;                                             // sequential reading; off for random reading
+  int fields_per_record = 10;                                            // random reading: 1..128
 };
 
 struct DelimitedField {
@@ -84,15 +84,15 @@ struct ColumnGuess {
 };
 
 struct DelimitedExamination {
-  std::vector<std::string> names;  // the texts of the first row, when the file has names
+  std::vector<std::string> names;                          // the texts of the first row, when the file has names
   std::array<ColumnGuess, kMaxDelimitedFields> columns{};  // meaningful only when examining
-  int widest_row = 0;  // the largest number of fields of a row read
-  uint32_t rows = 0;   // rows read, the name row included
+  int widest_row = 0;                                      // the largest number of fields of a row read
+  uint32_t rows = 0;                                       // rows read, the name row included
 };
 
 struct ExamineRequest {
   bool has_field_names = true;
-  bool examine = true;  // guess the columns; otherwise only the name row is read
+  bool examine = true;                     // guess the columns; otherwise only the name row is read
   std::function<void(uint32_t)> progress;  // told the number of each row read
 };
 

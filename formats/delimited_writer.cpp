@@ -16,9 +16,9 @@ constexpr std::string_view kLineEnd = "\r\n";
 DelimitedWriter::DelimitedWriter(const AsciiExportSettings& settings, ByteSink sink)
     : quote_(settings.enclose_character_fields ? std::string(1, kQuotationMark) : std::string()),
       field_separator_(settings.field_separator == kCarriageReturnSeparator ? std::string(kLineEnd)
-                                                                           : settings.field_separator),
+                                                                            : settings.field_separator),
       record_separator_(settings.record_separator == kCarriageReturnSeparator ? std::string()
-                                                                             : settings.record_separator),
+                                                                              : settings.record_separator),
       suppress_(settings.suppress_trailing_blanks),
       sink_(std::move(sink)) {}
 

@@ -7,13 +7,13 @@
 //
 // tests/engine/index_fuzz_replay_test.cpp includes this file with KV_FUZZ_REPLAY defined and replays
 // the corpus, the public indexes and every input kept in tests/fixtures/fuzz/index/.
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "client/engine_client.h"
 #include "client/far_memory.h"

@@ -5,19 +5,19 @@
 //
 // tests/engine/fuzz_replay_test.cpp includes this file with KV_FUZZ_REPLAY defined and replays the
 // corpus and every input kept in tests/fixtures/fuzz/record_memo/.
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "client/engine_client.h"
 #include "client/far_memory.h"
 #include "engine/kvrti.h"
-#include "fuzz/fuzz_support.h"
 #include "engine/record_file.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/machine.h"
 
 namespace kv::fuzz {
@@ -31,8 +31,8 @@ const std::filesystem::path& work_folder() {
 }
 
 void write_file(const std::string& name, const uint8_t* data, size_t size) {
-  std::ofstream(work_folder() / name, std::ios::binary).write(reinterpret_cast<const char*>(data),
-                                                               static_cast<std::streamsize>(size));
+  std::ofstream(work_folder() / name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 uint16_t far_buffer(pc::Machine& pc, uint32_t bytes) {
@@ -126,5 +126,7 @@ int run_record_memo(const uint8_t* data, size_t size) {
 }  // namespace kv::fuzz
 
 #ifndef KV_FUZZ_REPLAY
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return kv::fuzz::run_record_memo(data, size); }
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return kv::fuzz::run_record_memo(data, size);
+}
 #endif

@@ -154,7 +154,8 @@ int run_korvane(const std::vector<std::string>& args, std::ostream& out, std::os
 
     pc::ProgramRegistry programs;
     register_package_programs(programs);
-    bool home_c = std::none_of(o.drives.begin(), o.drives.end(), [](const pc::DriveSpec& d) { return d.letter == 'C'; });
+    bool home_c =
+        std::none_of(o.drives.begin(), o.drives.end(), [](const pc::DriveSpec& d) { return d.letter == 'C'; });
     if (home_c) set_up_home(home, programs);
     if (o.screens_dir) std::filesystem::create_directories(*o.screens_dir);
 

@@ -55,7 +55,8 @@ void parse_date(const std::string& text, Options& o) {
   o.month = whole_number(text.substr(5, 2), "the month of --date", 1, 12);
   o.day = whole_number(text.substr(8, 2), "the day of --date", 1, 31);
   int64_t first = pc::days_from_civil(*o.year, *o.month, 1);
-  int64_t next = *o.month == 12 ? pc::days_from_civil(*o.year + 1, 1, 1) : pc::days_from_civil(*o.year, *o.month + 1, 1);
+  int64_t next =
+      *o.month == 12 ? pc::days_from_civil(*o.year + 1, 1, 1) : pc::days_from_civil(*o.year, *o.month + 1, 1);
   if (*o.day > next - first) throw UsageError("--date " + text + " is not a day of the calendar");
 }
 
@@ -95,21 +96,38 @@ Options parse_command_line(const std::vector<std::string>& args) {
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.empty() || a[0] != '-' || a == "-") break;
-    if (a == "--home") o.home = value(a);
-    else if (a == "--drive") o.drives.push_back(parse_drive(value(a)));
-    else if (a == "--cwd") { o.cwd = value(a); parse_cwd(o.cwd); }
-    else if (a == "--keys") o.keys_file = value(a);
-    else if (a == "--screens") o.screens_dir = value(a);
-    else if (a == "--date") parse_date(value(a), o);
-    else if (a == "--time") parse_time(value(a), o);
-    else if (a == "--mono") o.mono = true;
-    else if (a == "--quiet") o.quiet = true;
-    else if (a == "--memory") o.memory_kb = static_cast<uint32_t>(whole_number(value(a), "--memory", 128, 640));
-    else if (a == "--dos-version") parse_dos_version(value(a), o);
-    else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--version") o.version = true;
-    else if (a == "--") { ++i; break; }
-    else throw UsageError("unknown option \"" + a + "\" (see korvane --help)");
+    if (a == "--home")
+      o.home = value(a);
+    else if (a == "--drive")
+      o.drives.push_back(parse_drive(value(a)));
+    else if (a == "--cwd") {
+      o.cwd = value(a);
+      parse_cwd(o.cwd);
+    } else if (a == "--keys")
+      o.keys_file = value(a);
+    else if (a == "--screens")
+      o.screens_dir = value(a);
+    else if (a == "--date")
+      parse_date(value(a), o);
+    else if (a == "--time")
+      parse_time(value(a), o);
+    else if (a == "--mono")
+      o.mono = true;
+    else if (a == "--quiet")
+      o.quiet = true;
+    else if (a == "--memory")
+      o.memory_kb = static_cast<uint32_t>(whole_number(value(a), "--memory", 128, 640));
+    else if (a == "--dos-version")
+      parse_dos_version(value(a), o);
+    else if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--version")
+      o.version = true;
+    else if (a == "--") {
+      ++i;
+      break;
+    } else
+      throw UsageError("unknown option \"" + a + "\" (see korvane --help)");
   }
   if (i < args.size()) {
     o.program = args[i++];

@@ -51,9 +51,8 @@ char next_suffix(const FieldTable& table, int j, int n, const std::string& name)
   for (int k = j; k < n; ++k) {
     const std::string& other = table.row(k).FieldName;
     if (other.size() != stem.size() + 1 || other.compare(0, stem.size(), stem) != 0) continue;
-    highest = std::max(highest, other.back(), [](char a, char b) {
-      return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
-    });
+    highest = std::max(highest, other.back(),
+                       [](char a, char b) { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); });
   }
   if (highest == ' ') return '2';
   if (highest == '9') return 'A';

@@ -36,7 +36,7 @@ struct FieldRow {
   int16_t Decimals = 0;
   int16_t StartColumn = 0;  // used by fixed-column tables only
   int16_t InputWidth = 0;   // used by fixed-column tables only
-  std::string ValueText;  // the value of the row being assembled
+  std::string ValueText;    // the value of the row being assembled
 };
 
 struct FieldTable {

@@ -13,7 +13,8 @@ ImportProgram::ImportProgram(pc::Machine& machine)
       console(machine, shared, [this] { ReturnToMainMenu(*this); }),
       files(machine),
       exits(console, files),
-      target(machine, shared, state.FieldTable, [this](const std::function<int16_t()>& call) { return engine(call); }) {}
+      target(machine, shared, state.FieldTable, [this](const std::function<int16_t()>& call) { return engine(call); }) {
+}
 
 int16_t ImportProgram::engine(const std::function<int16_t()>& call) {
   return client::call_engine(call, [this](int16_t status) {

@@ -79,7 +79,7 @@ void run_import(ImportProgram& p, ImportFormat& format) {
         break;
       case Step::kAdjust:
         step = AdjustFields(p, {!p.state.SettingsCode.empty(), from_examination}) == ScreenEnd::kBack ? Step::kOptions
-                                                                                                    : Step::kTarget;
+                                                                                                      : Step::kTarget;
         break;
       case Step::kTarget:
         from_examination = false;

@@ -25,15 +25,15 @@ enum class ScreenEnd {
 // delimited reader.
 // A format sets the values it uses in its set-up; the others stay 0 and are written as they stand.
 struct ImportOptionValues {
-  int16_t HasFieldNames = 0;    // P1
-  int16_t DefaultDecimals = 0;  // P2: 0..14
-  int16_t HasLineEnds = 0;      // P3: 1 sequential, 0 random
-  int16_t FieldsPerRecord = 0;  // P4
-  int16_t DefaultTypeCode = 0;  // P6
-  int16_t DefaultWidth = 0;     // P7
-  int16_t DefaultSpacing = 0;   // P8
-  int16_t RecordLength = 0;     // P9
-  int16_t ExamineFile = 0;      // not kept in settings files
+  int16_t HasFieldNames = 0;         // P1
+  int16_t DefaultDecimals = 0;       // P2: 0..14
+  int16_t HasLineEnds = 0;           // P3: 1 sequential, 0 random
+  int16_t FieldsPerRecord = 0;       // P4
+  int16_t DefaultTypeCode = 0;       // P6
+  int16_t DefaultWidth = 0;          // P7
+  int16_t DefaultSpacing = 0;        // P8
+  int16_t RecordLength = 0;          // P9
+  int16_t ExamineFile = 0;           // not kept in settings files
   std::string FieldSeparator = ",";  // zero or one character; P5 is its code
   std::string RecordSeparator;       // zero or one character
 };
@@ -48,8 +48,8 @@ struct ImportState {
   // menu that puts its name back puts its directory back too.
   std::string EntryDataDrive;
   std::string EntryDataPath;
-  std::string SettingsCode;         // "S6" ...; empty for formats without settings files
-  std::string SettingsTitle;        // title of the settings list
+  std::string SettingsCode;   // "S6" ...; empty for formats without settings files
+  std::string SettingsTitle;  // title of the settings list
   bool SettingsLoaded = false;
   std::string SettingsDescription;  // of the settings file loaded, preset when saving
   ImportOptionValues ImportOptions;

@@ -88,8 +88,8 @@ void draw_menu(ImportProgram& p) {
 char choose_format(ImportProgram& p, int16_t& current) {
   draw_menu(p);
   common::PickList pick;
-  pick.pk_flags = common::pick::kHotLetters | common::pick::kBarWidth | common::pick::kKeepCurrent |
-                  common::pick::kNoHelp;
+  pick.pk_flags =
+      common::pick::kHotLetters | common::pick::kBarWidth | common::pick::kKeepCurrent | common::pick::kNoHelp;
   pick.pk_count = static_cast<int16_t>(kMenuEntries.size());
   pick.pk_current = current;
   pick.pk_first_row = kFirstMenuRow;
@@ -146,9 +146,8 @@ void run_program(pc::Machine& pc) {
 }  // namespace
 
 void register_kvimport(pc::ProgramRegistry& programs) {
-  programs.add(pc::ProgramInfo{.name = kImportProgram, .main = [](pc::ProgramContext& context) {
-                                 run_program(context.pc);
-                               }});
+  programs.add(
+      pc::ProgramInfo{.name = kImportProgram, .main = [](pc::ProgramContext& context) { run_program(context.pc); }});
 }
 
 }  // namespace kv::import

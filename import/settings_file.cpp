@@ -15,10 +15,11 @@ constexpr int kNoSeparatorCode = 44;
 std::string number(int value) { return std::to_string(value); }
 
 std::string options_line(int field_count, const ImportOptionValues& o) {
-  const std::array<int, kOptionValues + 1> values = {
-      field_count,      o.HasFieldNames,   o.DefaultDecimals, o.HasLineEnds,    o.FieldsPerRecord,
-      separator_code(o.FieldSeparator),   o.DefaultTypeCode, o.DefaultWidth,    o.DefaultSpacing,
-      o.RecordLength};
+  const std::array<int, kOptionValues + 1> values = {field_count,       o.HasFieldNames,
+                                                     o.DefaultDecimals, o.HasLineEnds,
+                                                     o.FieldsPerRecord, separator_code(o.FieldSeparator),
+                                                     o.DefaultTypeCode, o.DefaultWidth,
+                                                     o.DefaultSpacing,  o.RecordLength};
   std::string line;
   for (int v : values) {
     if (!line.empty()) line += ',';

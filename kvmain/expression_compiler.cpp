@@ -9,7 +9,7 @@
 namespace kv::kvmain {
 namespace {
 
-inline constexpr int kNotOperand = 6;     // strength of the operand of .NOT.
+inline constexpr int kNotOperand = 6;      // strength of the operand of .NOT.
 inline constexpr int kMinusOperand = 0xB;  // strength of the operand of prefix minus
 inline constexpr int kMaxNesting = 100;    // far more than 255 bytes of code can use
 

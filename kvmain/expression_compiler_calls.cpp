@@ -30,9 +30,15 @@ bool Compiler::Call(const Token& name, Operand& out) {
   out = Operand{};
   out.position = name.position;
   switch (signature->result) {
-    case '1': out.type = args[0].type; break;
-    case '2': out.type = args[1].type; break;
-    default: out.type = signature->result; break;
+    case '1':
+      out.type = args[0].type;
+      break;
+    case '2':
+      out.type = args[1].type;
+      break;
+    default:
+      out.type = signature->result;
+      break;
   }
   ApplyFunctionRules(chosen, args, block_, out);
   const char code[] = {static_cast<char>(expr::kCall), static_cast<char>(chosen)};

@@ -25,7 +25,8 @@ namespace kv::kvmain {
 class Compiler {
  public:
   Compiler(const std::vector<Token>& tokens, const common::SharedBlock& block)
-      : tokens_(tokens), block_(block),
+      : tokens_(tokens),
+        block_(block),
         max_depth_(std::clamp<int>(block.stack_limit, -1, expr::kStackEntries - 1) + 1) {}
 
   bool Run(Operand& result);

@@ -64,33 +64,61 @@ int SubstrWidth(std::span<const Operand> args) {
 int TextWidth(int number, std::span<const Operand> args, const common::SharedBlock& block) {
   auto constant_or = [&](size_t i, int otherwise) { return ConstantOf(args[i]).value_or(otherwise); };
   switch (number) {
-    case 5: return constant_or(0, expr::kMaxText);                            // SPACE
-    case 9: return 1;                                                         // CHR
-    case 10: case 11: return SubstrWidth(args);                               // SUBSTR
-    case 16: return LongestWord(block.day_name);                              // CDOW
-    case 17: return LongestWord(block.month_name);                            // CMONTH
-    case 21: return 8 + 2 * static_cast<int>(block.date_separator.size());   // DTOC
-    case 30: return kDatabaseNameWidth;                                       // DBF
-    case 31: return kFieldNameWidth;                                          // FIELD
-    case 33: return kTimeWidth;                                               // TIME
-    case 38: return args[0].width;                                            // ZBLANK
-    case 41: return args[0].width * std::max(0, constant_or(1, expr::kMaxText));  // REPLICATE
-    case 44: return kDefaultStrWidth;                                         // STR
-    case 45: case 46: return constant_or(1, expr::kMaxText);                  // STR
-    case 51: case 57: return std::min(args[0].width, std::max(0, constant_or(1, args[0].width)));
-    case 59: return args[0].width + args[3].width;                            // STUFF
-    case 60: return kStoredDateWidth;                                         // CDATE
-    default: return args.empty() ? 0 : args[0].width;  // case, trimming, WORD, INVERT: as the text
+    case 5:
+      return constant_or(0, expr::kMaxText);  // SPACE
+    case 9:
+      return 1;  // CHR
+    case 10:
+    case 11:
+      return SubstrWidth(args);  // SUBSTR
+    case 16:
+      return LongestWord(block.day_name);  // CDOW
+    case 17:
+      return LongestWord(block.month_name);  // CMONTH
+    case 21:
+      return 8 + 2 * static_cast<int>(block.date_separator.size());  // DTOC
+    case 30:
+      return kDatabaseNameWidth;  // DBF
+    case 31:
+      return kFieldNameWidth;  // FIELD
+    case 33:
+      return kTimeWidth;  // TIME
+    case 38:
+      return args[0].width;  // ZBLANK
+    case 41:
+      return args[0].width * std::max(0, constant_or(1, expr::kMaxText));  // REPLICATE
+    case 44:
+      return kDefaultStrWidth;  // STR
+    case 45:
+    case 46:
+      return constant_or(1, expr::kMaxText);  // STR
+    case 51:
+    case 57:
+      return std::min(args[0].width, std::max(0, constant_or(1, args[0].width)));
+    case 59:
+      return args[0].width + args[3].width;  // STUFF
+    case 60:
+      return kStoredDateWidth;  // CDATE
+    default:
+      return args.empty() ? 0 : args[0].width;  // case, trimming, WORD, INVERT: as the text
   }
 }
 
 int NumberDecimals(int number, std::span<const Operand> args) {
   switch (number) {
-    case 25: case 27: case 29: return 4;                                     // EXP, LOG, SQRT
-    case 36: return 6;                                                        // RAND
-    case 28: return std::max(0, ConstantOf(args[1]).value_or(0));             // ROUND
-    case 34: case 43: return args[0].decimals;                               // ABS, INVERT
-    default: return 0;
+    case 25:
+    case 27:
+    case 29:
+      return 4;  // EXP, LOG, SQRT
+    case 36:
+      return 6;  // RAND
+    case 28:
+      return std::max(0, ConstantOf(args[1]).value_or(0));  // ROUND
+    case 34:
+    case 43:
+      return args[0].decimals;  // ABS, INVERT
+    default:
+      return 0;
   }
 }
 
@@ -117,8 +145,7 @@ std::optional<Operand> BinaryResult(uint8_t code, const Operand& left, const Ope
   }
 }
 
-void ApplyFunctionRules(int number, std::span<const Operand> args, const common::SharedBlock& block,
-                        Operand& result) {
+void ApplyFunctionRules(int number, std::span<const Operand> args, const common::SharedBlock& block, Operand& result) {
   if (number == expr::kIf || number == expr::kIif) {
     result.decimals = std::max(args[1].decimals, args[2].decimals);
     result.width = std::max(args[1].width, args[2].width);

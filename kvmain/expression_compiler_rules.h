@@ -14,17 +14,16 @@ namespace kv::kvmain {
 
 struct Operand {
   char type = 'N';
-  int decimals = 0;                 // numbers only
-  int width = 0;                    // characters of a text; for numbers the width of a field or constant
-  std::optional<double> constant;   // the value of a numeric constant, for width rules
-  int position = 0;                 // 1-based, where the operand starts in the text
+  int decimals = 0;                // numbers only
+  int width = 0;                   // characters of a text; for numbers the width of a field or constant
+  std::optional<double> constant;  // the value of a numeric constant, for width rules
+  int position = 0;                // 1-based, where the operand starts in the text
 };
 
 // The result of a binary operator; none when the operand types do not go together.
 std::optional<Operand> BinaryResult(uint8_t code, const Operand& left, const Operand& right);
 
 // Fills in the decimals and width of a function's result, whose type is already set.
-void ApplyFunctionRules(int number, std::span<const Operand> args, const common::SharedBlock& block,
-                        Operand& result);
+void ApplyFunctionRules(int number, std::span<const Operand> args, const common::SharedBlock& block, Operand& result);
 
 }  // namespace kv::kvmain

@@ -23,7 +23,7 @@ struct FieldOperand {
   int number = 0;  // 1-based
   char type = 'C';
   int decimals = 0;
-  int width = 0;   // 0..254
+  int width = 0;  // 0..254
 };
 
 // The field of the current database with this name (blanks after the stored name and case do not

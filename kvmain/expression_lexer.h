@@ -19,16 +19,14 @@
 
 namespace kv::kvmain {
 
-enum class TokenKind {
-  kEnd, kName, kText, kNumber, kTrue, kFalse, kOperator, kNot, kLeftParen, kRightParen, kComma
-};
+enum class TokenKind { kEnd, kName, kText, kNumber, kTrue, kFalse, kOperator, kNot, kLeftParen, kRightParen, kComma };
 
 struct Token {
   TokenKind kind = TokenKind::kEnd;
-  std::string text;   // name (as typed), text constant, or number as typed
-  int position = 0;   // 1-based position of the first character
-  uint8_t code = 0;   // operator code for kOperator ("-" is subtraction here; the parser knows unary)
-  int decimals = 0;   // digits after the point for kNumber
+  std::string text;  // name (as typed), text constant, or number as typed
+  int position = 0;  // 1-based position of the first character
+  uint8_t code = 0;  // operator code for kOperator ("-" is subtraction here; the parser knows unary)
+  int decimals = 0;  // digits after the point for kNumber
 };
 
 struct LexResult {

@@ -93,16 +93,28 @@ void MainMenu::menu_loop() {
     const MenuChoice choice = main_menu_screen(console_, shown, problem, menu_current_);
     if (choice != MenuChoice::kNone) notice_.clear();
     switch (choice) {
-      case MenuChoice::kSelect: select_database(); break;
-      case MenuChoice::kImport: chain_to("KVIMPORT"); break;
+      case MenuChoice::kSelect:
+        select_database();
+        break;
+      case MenuChoice::kImport:
+        chain_to("KVIMPORT");
+        break;
       case MenuChoice::kExport:
         if (have_database(false)) chain_to("KVEXPORT");
         break;
-      case MenuChoice::kIndex: index_entry(); break;
-      case MenuChoice::kFind: find(); break;
-      case MenuChoice::kBrowse: browse(); break;
-      case MenuChoice::kQuit: quit();
-      case MenuChoice::kNone: break;
+      case MenuChoice::kIndex:
+        index_entry();
+        break;
+      case MenuChoice::kFind:
+        find();
+        break;
+      case MenuChoice::kBrowse:
+        browse();
+        break;
+      case MenuChoice::kQuit:
+        quit();
+      case MenuChoice::kNone:
+        break;
     }
   }
 }

@@ -73,12 +73,17 @@ bool MainMenu::have_database(bool need_records) {
 void MainMenu::index_entry() {
   if (!have_database(false)) return;
   switch (index_menu_screen(console_, indexes_)) {
-    case IndexChoice::kCreate: create_index(); break;
-    case IndexChoice::kOpen: open_index_file(); break;
+    case IndexChoice::kCreate:
+      create_index();
+      break;
+    case IndexChoice::kOpen:
+      open_index_file();
+      break;
     case IndexChoice::kPrimary:
       if (const int k = primary_index_screen(console_, indexes_); k >= 0) choose_primary(k);
       break;
-    case IndexChoice::kNone: break;
+    case IndexChoice::kNone:
+      break;
   }
 }
 

@@ -137,7 +137,9 @@ Outcome create_record_file(pc::Machine& pc, const common::SharedBlock& shared, c
 Outcome stored_value(pc::Machine& pc, const SampleField& f, const std::string& value, uint16_t memo_buffer,
                      std::string& stored) {
   switch (f.type) {
-    case 'N': stored = common::format_number(std::stod(value), f.length, f.decimals); return {};
+    case 'N':
+      stored = common::format_number(std::stod(value), f.length, f.decimals);
+      return {};
     case 'M': {
       stored = std::string(10, ' ');
       if (value.empty()) return {};
@@ -146,7 +148,9 @@ Outcome stored_value(pc::Machine& pc, const SampleField& f, const std::string& v
       client::WriteMemo(pc, status, kMemoSlot, stored);
       return status == 0 ? Outcome{} : engine_failed(pc, "Cannot write a memo");
     }
-    default: stored = common::fit_text(value, f.length); return {};
+    default:
+      stored = common::fit_text(value, f.length);
+      return {};
   }
 }
 

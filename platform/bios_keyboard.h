@@ -28,8 +28,8 @@ class BiosKeyboard {
   bool empty() const;
   void clear();
 
-  BiosKey wait_and_pop();                 // INT 16h AH=00h
-  std::optional<BiosKey> check();         // INT 16h AH=01h
+  BiosKey wait_and_pop();          // INT 16h AH=00h
+  std::optional<BiosKey> check();  // INT 16h AH=01h
 
  private:
   Machine& pc_;

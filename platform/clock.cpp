@@ -72,8 +72,7 @@ int64_t Clock::local_microseconds() {
     virtual_elapsed_us_ += 10'000;
     elapsed = virtual_elapsed_us_;
   } else {
-    elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - boot_)
-                  .count();
+    elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - boot_).count();
   }
   return base_us_ + shift_us_ + elapsed;
 }

@@ -26,9 +26,7 @@ void Memory::write32(uint32_t address, uint32_t value) {
   write16(address + 2, static_cast<uint16_t>(value >> 16));
 }
 
-FarPtr Memory::read_far(uint32_t address) const {
-  return FarPtr{read16(address + 2), read16(address)};
-}
+FarPtr Memory::read_far(uint32_t address) const { return FarPtr{read16(address + 2), read16(address)}; }
 
 void Memory::write_far(uint32_t address, FarPtr value) {
   write16(address, value.offset);

@@ -64,9 +64,7 @@ const ProgramInfo* ProgramRegistry::find(const std::string& name) const {
   return found == programs_.end() ? nullptr : &found->second;
 }
 
-std::string program_file_text(const std::string& name) {
-  return std::string(kProgramFileMagic) + upper(name) + "\r\n";
-}
+std::string program_file_text(const std::string& name) { return std::string(kProgramFileMagic) + upper(name) + "\r\n"; }
 
 std::optional<std::string> program_named_by(const std::string& file_bytes) {
   if (file_bytes.compare(0, kProgramFileMagic.size(), kProgramFileMagic) != 0) return std::nullopt;
@@ -81,8 +79,8 @@ ProgramLoader::Loaded ProgramLoader::load(const std::string& dos_path) {
   dos::Result opened = dos::open(pc_, dos_path, dos::kReadOnly);
   if (!opened.ok()) return {nullptr, opened.error};
   std::string bytes(kProgramFileLimit, '\0');
-  dos::Result got = dos::read(pc_, opened.value,
-                              std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
+  dos::Result got =
+      dos::read(pc_, opened.value, std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
   dos::close(pc_, opened.value);
   if (!got.ok()) return {nullptr, got.error};
   bytes.resize(got.value);

@@ -39,7 +39,7 @@ struct ProgramContext {
 using ProgramMain = std::function<void(ProgramContext&)>;
 
 struct ProgramInfo {
-  std::string name;              // upper case, also the program file's base name
+  std::string name;                    // upper case, also the program file's base name
   uint16_t image_paragraphs = 0x1000;  // size of the image behind the PSP
   ProgramMain main;
 };

@@ -24,8 +24,8 @@ void read_items(SharedBlock& s, BasicFiles& files, int n) {
   s.paper_handling = number_item(files, n);
   s.page_eject_codes = files.line_input(n);
   s.print_value_e = number_item(files, n);
-  for (std::string* codes : {&s.printer_codes_1, &s.printer_codes_2, &s.printer_codes_3, &s.printer_codes_4,
-                             &s.printer_codes_5}) {
+  for (std::string* codes :
+       {&s.printer_codes_1, &s.printer_codes_2, &s.printer_codes_3, &s.printer_codes_4, &s.printer_codes_5}) {
     *codes = files.line_input(n);
   }
   s.compressed_on_codes = files.line_input(n);

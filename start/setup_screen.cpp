@@ -181,8 +181,10 @@ SetupEnd setup_screen(Console& c, StartVariables& v) {
         c.screen.error_beep();
         continue;
       }
-      if (c.key == shared.key_f10) return SetupEnd::kContinue;
-      else if (c.key == shared.key_up) v.setup_field = static_cast<int16_t>(previous_field(shared, v.setup_field));
+      if (c.key == shared.key_f10)
+        return SetupEnd::kContinue;
+      else if (c.key == shared.key_up)
+        v.setup_field = static_cast<int16_t>(previous_field(shared, v.setup_field));
       else if (c.key == shared.key_down || c.key == common::kEnterKey) {
         v.setup_field = static_cast<int16_t>(next_field(shared, v.setup_field));
       }

@@ -31,10 +31,10 @@ namespace kv::start {
 
 enum class CheckEnd {
   kPassed,
-  kNoEngine,      // nothing else was changed
-  kNoMemory,      // the engine stays resident
-  kOldDos,        // the caller removes the engine
-  kNoDirectory,   // the caller removes the engine
+  kNoEngine,     // nothing else was changed
+  kNoMemory,     // the engine stays resident
+  kOldDos,       // the caller removes the engine
+  kNoDirectory,  // the caller removes the engine
 };
 
 // Equipment byte bits 4-5 both set: a monochrome adapter. Also sets the cursor to scan lines 0-13

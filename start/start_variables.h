@@ -9,9 +9,9 @@
 namespace kv::start {
 
 struct StartVariables {
-  int16_t detected_adapter = 0;  // `adapter` as found at start (0 or 2), before the configuration file
-  std::string saved_data_drive;  // data drive and path after the configuration file was read: what a
-  std::string saved_data_path;   // set-up entry that cannot be used falls back to
+  int16_t detected_adapter = 0;   // `adapter` as found at start (0 or 2), before the configuration file
+  std::string saved_data_drive;   // data drive and path after the configuration file was read: what a
+  std::string saved_data_path;    // set-up entry that cannot be used falls back to
   int16_t use_last_database = 1;  // 1: the main menu starts with the database of the site file
   std::string last_database;      // database name read from the site file
   int16_t setup_field = 1;        // field of the set-up screen with the focus, 1..5

@@ -139,9 +139,7 @@ void DosKernel::define_clock_services() {
     r.set_dh(static_cast<uint8_t>(t.second));
     r.set_dl(static_cast<uint8_t>(t.hundredths));
   });
-  define(0x2D, [this](Regs& r) {
-    r.set_al(pc_.clock().set_time(r.ch(), r.cl(), r.dh(), r.dl()) ? 0x00 : 0xFF);
-  });
+  define(0x2D, [this](Regs& r) { r.set_al(pc_.clock().set_time(r.ch(), r.cl(), r.dh(), r.dl()) ? 0x00 : 0xFF); });
 }
 
 uint8_t DosKernel::read_console_key() {
@@ -186,9 +184,7 @@ void DosKernel::define_console_services() {
       teletype(pc_, c);
     }
   });
-  define(0x0B, [this](Regs& r) {
-    r.set_al(pending_scan_ >= 0 || pc_.keyboard().check() ? 0xFF : 0x00);
-  });
+  define(0x0B, [this](Regs& r) { r.set_al(pending_scan_ >= 0 || pc_.keyboard().check() ? 0xFF : 0x00); });
   define(0x0C, [this](Regs& r) {
     pc_.keyboard().clear();
     pending_scan_ = -1;

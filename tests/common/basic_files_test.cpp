@@ -123,9 +123,8 @@ TEST_F(BasicFilesTest, PrintAndWriteProduceExactBytes) {
   files_.open(3, "C:\\OUT.TXT", FileMode::output);
   files_.print(3, "A");
   files_.print_line(3, "B");
-  files_.write_items(3,
-                     {WriteItem::quoted_text("abc"), WriteItem::quoted_text("x,y"), WriteItem::number(12),
-                      WriteItem::number(-0.5), WriteItem::number_single(0.1f), WriteItem::quoted_text("")});
+  files_.write_items(3, {WriteItem::quoted_text("abc"), WriteItem::quoted_text("x,y"), WriteItem::number(12),
+                         WriteItem::number(-0.5), WriteItem::number_single(0.1f), WriteItem::quoted_text("")});
   files_.close(3);
   EXPECT_EQ(host("OUT.TXT"), "AB\r\n\"abc\",\"x,y\",12,-.5,.1,\"\"\r\n");
 
@@ -219,11 +218,9 @@ TEST_F(BasicFilesTest, MisuseGivesTheRunTimeErrors) {
       {"not open", [&] { files_.line_input(9); }, basic_error::kBadFileNumber},
       {"empty name", [&] { files_.open(4, "", FileMode::output); }, basic_error::kBadFileName},
       {"wildcard", [&] { files_.open(4, "C:\\*.TXT", FileMode::output); }, basic_error::kBadFileName},
-      {"record length", [&] { files_.open(4, "C:\\B.DAT", FileMode::random, 0); },
-       basic_error::kIllegalFunctionCall},
+      {"record length", [&] { files_.open(4, "C:\\B.DAT", FileMode::random, 0); }, basic_error::kIllegalFunctionCall},
       {"missing file", [&] { files_.open(4, "C:\\NONE.TXT", FileMode::input); }, basic_error::kFileNotFound},
-      {"missing path", [&] { files_.open(4, "C:\\NODIR\\A.TXT", FileMode::output); },
-       basic_error::kPathNotFound},
+      {"missing path", [&] { files_.open(4, "C:\\NODIR\\A.TXT", FileMode::output); }, basic_error::kPathNotFound},
       {"read output", [&] { files_.line_input(2); }, basic_error::kBadFileMode},
       {"write input", [&] { files_.print(1, "x"); }, basic_error::kBadFileMode},
       {"get sequential", [&] { files_.get(1, 1); }, basic_error::kBadFileMode},

@@ -42,12 +42,11 @@ struct CursorAtWait {
 
 class RecordingFrontEnd final : public pc::FrontEnd {
  public:
-  explicit RecordingFrontEnd(std::string_view keys)
-      : inner_(pc::parse_key_script(keys)) {}
+  explicit RecordingFrontEnd(std::string_view keys) : inner_(pc::parse_key_script(keys)) {}
 
   pc::BiosKey wait_key(pc::Machine& pc) override {
-    cursors.push_back(CursorAtWait{pc.memory().read16(pc::bios::kCursorPosition),
-                                   pc.memory().read16(pc::bios::kCursorShape)});
+    cursors.push_back(
+        CursorAtWait{pc.memory().read16(pc::bios::kCursorPosition), pc.memory().read16(pc::bios::kCursorShape)});
     const uint16_t segment = pc.video_segment();
     screens.push_back(pc.memory().read_text(pc::linear(segment, 0), 4000));
     snapshots.push_back(pc::snapshot_text(pc));

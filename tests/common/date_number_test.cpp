@@ -128,8 +128,7 @@ TEST(FormatNumber, RoundedAndRightAligned) {
       {5, 0, 0, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(format_number(c.value, c.width, c.decimals), c.text)
-        << c.value << " " << c.width << " " << c.decimals;
+    EXPECT_EQ(format_number(c.value, c.width, c.decimals), c.text) << c.value << " " << c.width << " " << c.decimals;
   }
 }
 

@@ -43,8 +43,8 @@ TEST(DescriptionFile, DefaultRecordOfANewDatabase) {
   const std::string bytes = host_bytes(rig.program_folder() / "PEOPLE.DRF");
   ASSERT_EQ(bytes.size(), 256u);
 
-  const std::pair<size_t, int> words[] = {{0, 7},  {2, 14},  {4, -3}, {6, 1},  {8, 513}, {10, 2}, {12, 4},
-                                          {14, 3}, {56, 0},  {58, 1}, {60, 1}, {62, 0},  {99, 1}};
+  const std::pair<size_t, int> words[] = {{0, 7},  {2, 14}, {4, -3}, {6, 1},  {8, 513}, {10, 2}, {12, 4},
+                                          {14, 3}, {56, 0}, {58, 1}, {60, 1}, {62, 0},  {99, 1}};
   for (const auto& [offset, value] : words) EXPECT_EQ(word_at(bytes, offset), value) << "offset " << offset;
   EXPECT_EQ(bytes.substr(16, 40), std::string(40, ' '));
   EXPECT_EQ(bytes.substr(64, 10), "12-23-2026");  // the test machine's clock starts on 23 December 2026

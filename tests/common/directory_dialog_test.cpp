@@ -36,9 +36,16 @@ TEST(NormalisePath, GivesALeadingAndTrailingBackslashInUpperCase) {
 TEST(DialogName, OnlyLettersDigitsAndDollarAreAccepted) {
   using common::NameVerdict;
   const std::pair<std::string, NameVerdict> cases[] = {
-      {"SALES", NameVerdict::kAccepted}, {"SALES$", NameVerdict::kAccepted}, {"9$", NameVerdict::kAccepted},
-      {"MY DB", NameVerdict::kIllegal},  {"A-1", NameVerdict::kIllegal},     {"A.B", NameVerdict::kIllegal},
-      {"\x8E" "B", NameVerdict::kIllegal}, {"", NameVerdict::kEmpty},
+      {"SALES", NameVerdict::kAccepted},
+      {"SALES$", NameVerdict::kAccepted},
+      {"9$", NameVerdict::kAccepted},
+      {"MY DB", NameVerdict::kIllegal},
+      {"A-1", NameVerdict::kIllegal},
+      {"A.B", NameVerdict::kIllegal},
+      {"\x8E"
+       "B",
+       NameVerdict::kIllegal},
+      {"", NameVerdict::kEmpty},
   };
   for (const auto& [name, verdict] : cases) EXPECT_EQ(common::check_name_characters(name), verdict) << name;
 }
@@ -252,8 +259,8 @@ TEST(DriveSelection, DisketteSystemsAskForANewDiskInTheProgramDriveFirst) {
   std::ofstream(rig.folder('A') / "ONDISK.DBF") << "x";
   const DialogOutcome out = run_dialog(rig);
   ASSERT_EQ(rig.snapshots().size(), 6u);
-  EXPECT_TRUE(shows(rig.snapshots()[4], "\nInsert new disk in drive : A" + std::string(80 - 28, ' ') +
-                                            "\nPress Enter to Continue"));
+  EXPECT_TRUE(shows(rig.snapshots()[4],
+                    "\nInsert new disk in drive : A" + std::string(80 - 28, ' ') + "\nPress Enter to Continue"));
   EXPECT_TRUE(shows(rig.snapshots()[5], "\nONDISK "));
   EXPECT_EQ(out.d.dlg_drive, "A:");
 }

@@ -66,7 +66,7 @@ TEST(DiskFreeText, RightAlignsTheFreeBytesInTenCharacters) {
     uint16_t sectors, clusters, bytes;
     const char* text;
   } cases[] = {
-      {20, 16667, 3, "   1000020"},     // one million and twenty
+      {20, 16667, 3, "   1000020"},  // one million and twenty
       {4, 100, 512, "    204800"},
       {64, 65535, 65535, "4294967295"},  // beyond 32 bits
       {1, 0, 512, "         0"},
@@ -135,7 +135,7 @@ TEST_F(FindFileTest, EntryHoldsTheDirectoryEntryAndTheNextSearchStartsAfresh) {
   EXPECT_EQ(entry[0], 3);  // drive C:
   EXPECT_EQ(entry.substr(1, 11), "README  TXT");
   EXPECT_EQ(static_cast<uint8_t>(entry[12]) & 0x10, 0);  // not a directory
-  EXPECT_EQ(static_cast<uint8_t>(entry[29]), 1);          // size 1
+  EXPECT_EQ(static_cast<uint8_t>(entry[29]), 1);         // size 1
   EXPECT_TRUE(search.under_way);
   find_file(rig.pc(), search, "C:README.TXT", entry);
   EXPECT_EQ(entry, std::string(kFoundEntrySize, ' '));

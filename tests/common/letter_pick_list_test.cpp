@@ -127,8 +127,7 @@ TEST(LetterPickList, NothingFound) {
   EXPECT_EQ(r.letter, 'B');
   EXPECT_EQ(create->tones_at(test::kErrorHz), 1);
   EXPECT_EQ(create->row_at_wait(0, 6).substr(0, 40), "Enter settings file to create [A-Z] :  A");
-  EXPECT_EQ(create->row_at_wait(0, 24).substr(0, 60),
-            "Press a letter between A and Z to identify the settings file");
+  EXPECT_EQ(create->row_at_wait(0, 24).substr(0, 60), "Press a letter between A and Z to identify the settings file");
 
   auto preset = with_files("{Enter}", "");
   EXPECT_EQ(letter_pick_list(preset->console, create_request()).letter, 'A');

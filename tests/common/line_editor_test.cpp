@@ -117,9 +117,9 @@ TEST(LineEditor, CursorLeftAtZeroAndRightAtTheEndEndTheEdit) {
 }
 
 TEST(LineEditor, EndingKeys) {
-  const char* keys[] = {"{Esc}",     "{Enter}",   "{Tab}",      "{BackTab}",  "{Up}",       "{Down}",
-                        "{PgUp}",    "{PgDn}",    "{Ctrl-End}", "{Ctrl-Home}", "{Ctrl-PgUp}", "{Ctrl-PgDn}",
-                        "{F1}",      "{F5}",      "{F10}",      "{Alt-F10}"};
+  const char* keys[] = {"{Esc}",  "{Enter}", "{Tab}",      "{BackTab}",   "{Up}",        "{Down}",
+                        "{PgUp}", "{PgDn}",  "{Ctrl-End}", "{Ctrl-Home}", "{Ctrl-PgUp}", "{Ctrl-PgDn}",
+                        "{F1}",   "{F5}",    "{F10}",      "{Alt-F10}"};
   for (const char* key : keys) {
     LineEditorState state(10, 10, false, 1, "abc", "");
     Outcome run = feed(state, std::string(key) + "x");

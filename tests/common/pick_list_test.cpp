@@ -41,10 +41,10 @@ struct MoveCase {
 
 TEST(PickList, MovesWrapAndStop) {
   const MoveCase cases[] = {
-      {12, 8, "{Tab}{Enter}", 12},     {12, 11, "{Tab}{Enter}", 1},         {12, 2, "{Tab}{Enter}", 8},
-      {12, 0, "{BackTab}{Enter}", 12}, {12, 3, "{BackTab}{Enter}", 1},      {12, 9, "{BackTab}{Enter}", 5},
-      {5, 0, "{Up}{Enter}", 5},        {5, 4, "{Down}{Enter}", 1},          {5, 1, "{Space}{Space}{Enter}", 4},
-      {9, 4, "{Ctrl-Home}{Enter}", 1}, {9, 4, "{Ctrl-End}{F10}", 9},        {9, 4, "{Home}{End}{Left}{Enter}", 5},
+      {12, 8, "{Tab}{Enter}", 12},     {12, 11, "{Tab}{Enter}", 1},    {12, 2, "{Tab}{Enter}", 8},
+      {12, 0, "{BackTab}{Enter}", 12}, {12, 3, "{BackTab}{Enter}", 1}, {12, 9, "{BackTab}{Enter}", 5},
+      {5, 0, "{Up}{Enter}", 5},        {5, 4, "{Down}{Enter}", 1},     {5, 1, "{Space}{Space}{Enter}", 4},
+      {9, 4, "{Ctrl-Home}{Enter}", 1}, {9, 4, "{Ctrl-End}{F10}", 9},   {9, 4, "{Home}{End}{Left}{Enter}", 5},
   };
   for (const MoveCase& c : cases) {
     ConsoleRig rig(c.keys);
@@ -151,7 +151,7 @@ TEST(PickList, HotLettersChooseAtOnceAndBarsKeepTheirHotLetter) {
   EXPECT_EQ(p.pk_number, 4);
   EXPECT_EQ(p.pk_current, 3);
   EXPECT_EQ(p.pk_text, "D");
-  EXPECT_EQ(rig.front().cursors.size(), 3u);  // "x" was not one of the letters
+  EXPECT_EQ(rig.front().cursors.size(), 3u);       // "x" was not one of the letters
   EXPECT_EQ(rig.attr_at_wait(1, 2, 10), kBright);  // "Alpha" lost the bar: its A bright again
   EXPECT_EQ(rig.attr_at_wait(1, 2, 11), kNormal);
   EXPECT_EQ(rig.attr_at_wait(1, 3, 15), kSelect);

@@ -112,14 +112,14 @@ class ProgramRig {
 
   void at_wait(int wait, std::function<void()> action) { front_.actions[wait] = std::move(action); }
 
-  static void write_program_file(const std::filesystem::path& folder, const std::string& file, const std::string& program) {
+  static void write_program_file(const std::filesystem::path& folder, const std::string& file,
+                                 const std::string& program) {
     std::ofstream(folder / (file + ".EXE")) << pc::program_file_text(program);
   }
 
   // Runs `body` as the program KVTEST with its console, file table and exits; returns when it and
   // whatever it chained to have ended. The quit key runs `quit` (default: return to the main menu).
-  void run(std::function<void(common::ProgramExits&)> body,
-           std::function<void(common::ProgramExits&)> quit = nullptr) {
+  void run(std::function<void(common::ProgramExits&)> body, std::function<void(common::ProgramExits&)> quit = nullptr) {
     body_ = std::move(body);
     quit_ = std::move(quit);
     exec_error = pc().loader().exec(program_file_, "");
@@ -169,8 +169,10 @@ class ProgramRig {
     common::BasicFiles files(pc());
     common::ProgramExits exits(console, files);
     console.quit_action = [this, &exits] {
-      if (quit_) quit_(exits);
-      else common::load_main_menu(exits);
+      if (quit_)
+        quit_(exits);
+      else
+        common::load_main_menu(exits);
     };
     body_(exits);
     ++body_ends;

@@ -44,9 +44,8 @@ struct YesNoCase {
 
 TEST(AskYesNo, AnswersDefaultsAndRefusals) {
   const YesNoCase cases[] = {
-      {"Y", "{Enter}", "Y", 0}, {"N", "{F10}", "N", 0},         {"", "{Enter}n", "N", 1},
-      {"N", "y", "Y", 0},       {"Y", "x7{Up}N", "N", 3},       {"Y", "{Esc}", "\x1b", 0},
-      {"", "{Alt-F10}y", "Y", 0},
+      {"Y", "{Enter}", "Y", 0}, {"N", "{F10}", "N", 0},    {"", "{Enter}n", "N", 1},   {"N", "y", "Y", 0},
+      {"Y", "x7{Up}N", "N", 3}, {"Y", "{Esc}", "\x1b", 0}, {"", "{Alt-F10}y", "Y", 0},
   };
   for (const YesNoCase& c : cases) {
     ConsoleRig rig(c.keys);
@@ -136,8 +135,8 @@ TEST(TextRoutines, AnswerAndWorkVariable) {
   Console& con = rig.console;
   struct Case {
     std::string answer, upper;
-  } cases[] = {{"yes", "Y"}, {"n", "N"}, {"", ""}, {std::string("\0H", 2), std::string("\0H", 2)}, {"7", "7"},
-               {"\x82", "\x82"}};
+  } cases[] = {{"yes", "Y"}, {"n", "N"},      {"", ""}, {std::string("\0H", 2), std::string("\0H", 2)},
+               {"7", "7"},   {"\x82", "\x82"}};
   for (const Case& c : cases) {
     con.answer = c.answer;
     answer_upper(con);

@@ -76,8 +76,7 @@ TEST(ScreenFlows, LetterPickListSecondPage) {
   }
   rig.shared.data_drive = "C:";
   rig.shared.data_path = "\\DATA\\";
-  LetterPickRequest request{"KVIMPORT", "S2", "Select", "settings file", "A S C I I   S e t t i n g s", true,
-                            false};
+  LetterPickRequest request{"KVIMPORT", "S2", "Select", "settings file", "A S C I I   S e t t i n g s", true, false};
   EXPECT_EQ(letter_pick_list(rig.console, request).result, kLetterPickCancelled);
   const auto& shots = rig.front().snapshots;
   ASSERT_EQ(shots.size(), 2u);

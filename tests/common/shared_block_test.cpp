@@ -227,8 +227,7 @@ TEST(SharedBlockErrorGroups, EveryMessageReadsBack) {
     std::vector<std::string> messages;
   };
   const Group groups[] = {
-      {"",
-       {"Create", "Open", "Seek", "Seek/Read", "Read", "Seek/Write", "Write/Disk Full", "Close/Disk Full"}},
+      {"", {"Create", "Open", "Seek", "Seek/Read", "Read", "Seek/Write", "Write/Disk Full", "Close/Disk Full"}},
       {"Memory", {"Allocation", "Corrupt"}},
       {"", {"Invalid", "Corrupt"}},
       {"Internal:", {"File not open", "Bad parameter", "Too many open"}},

@@ -92,7 +92,9 @@ TEST(Video, SavedCellsComeBackWithTheirAttributes) {
   write_text(rig.pc(), kColour, 24, 78, 4, 2, "red on green");
   std::string saved(2 * 12, '\0');
   save_cells(rig.pc(), kColour, 24, 78, saved);
-  EXPECT_EQ(saved.substr(0, 4), "r\x24" "e\x24");
+  EXPECT_EQ(saved.substr(0, 4),
+            "r\x24"
+            "e\x24");
   blank_cells(rig.pc(), kColour, 24, 1, 7, 0, 160);
   restore_cells(rig.pc(), kColour, 24, 78, saved);
   EXPECT_EQ(rig.row(25).substr(0, 10), " on green ");

@@ -116,7 +116,8 @@ class ResidentEngine {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   void write_host_bytes(char drive, const std::string& name, std::string_view bytes) const {
-    std::ofstream(host_file(drive, name), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(host_file(drive, name), std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
  private:

@@ -54,7 +54,10 @@ TEST(EngineResidency, InstallationCheckFailsWhenTheVectorPointsElsewhere) {
 
 TEST(EngineResidency, RefusesDosBeforeTwo) {
   TempPcOptions options;
-  options.configure = [](pc::MachineConfig& c) { c.dos_major = 1; c.dos_minor = 10; };
+  options.configure = [](pc::MachineConfig& c) {
+    c.dos_major = 1;
+    c.dos_minor = 10;
+  };
   TempPc old(options);
   engine::register_engine(old.programs());
   std::ofstream(old.folder('C') / "KVRTI.EXE") << pc::program_file_text(engine::kEngineProgram);
@@ -65,7 +68,8 @@ TEST(EngineResidency, RefusesDosBeforeTwo) {
   EXPECT_EQ(engine_installed(old.machine()), 0);
   std::string screen;
   for (int col = 0; col < 25; ++col) {
-    screen.push_back(static_cast<char>(old.machine().memory().read8(pc::linear(0xB800, static_cast<uint16_t>(2 * col)))));
+    screen.push_back(
+        static_cast<char>(old.machine().memory().read8(pc::linear(0xB800, static_cast<uint16_t>(2 * col)))));
   }
   EXPECT_EQ(screen, "DOS 2.0 or later required");
 }
@@ -108,11 +112,11 @@ TEST(EngineResidency, OpenFilesOutliveTheClientProgram) {
   ResidentEngine e;
   ASSERT_EQ(e.create("C:\\STAY.DBF", {field("A", 'C', 4)}), 0);
   e.temp().programs().add(pc::ProgramInfo{"CLIENT", 0x100, [&e](pc::ProgramContext& ctx) {
-                                             int16_t s = -1;
-                                             OpenDataFile(ctx.pc, s, 0, "C:\\STAY.DBF");
-                                             e.put(e.record_buffer(0), "left");
-                                             InsertRecord(ctx.pc, s, 0, 1);
-                                           }});
+                                            int16_t s = -1;
+                                            OpenDataFile(ctx.pc, s, 0, "C:\\STAY.DBF");
+                                            e.put(e.record_buffer(0), "left");
+                                            InsertRecord(ctx.pc, s, 0, 1);
+                                          }});
   std::ofstream(e.temp().folder('C') / "CLIENT.EXE") << pc::program_file_text("CLIENT");
   ASSERT_EQ(e.pc().loader().exec("C:\\CLIENT.EXE", ""), 0);
   uint16_t count = 0;
@@ -162,14 +166,14 @@ struct FunctionRow {
   int data, index, memo;  // argument positions, -1 = none
 };
 constexpr FunctionRow kFunctions[] = {
-    {0, 0, -1, -1, -1},  {1, 3, 1, -1, -1},  {2, 3, 1, -1, -1},  {3, 1, -1, -1, -1},  {4, 2, 1, -1, -1},
-    {5, 3, 1, -1, -1},   {6, 5, 1, -1, -1},  {7, 4, 1, -1, -1},  {8, 3, -1, 1, -1},   {9, 3, 1, -1, -1},
-    {10, 3, 1, -1, -1},  {11, 3, -1, 1, -1}, {12, 2, -1, 1, -1}, {13, 2, -1, 1, -1},  {14, 2, -1, 1, -1},
-    {15, 5, -1, 1, -1},  {16, 3, -1, 1, -1}, {17, 3, -1, 1, -1}, {18, 3, -1, 1, -1},  {19, 4, 1, 2, -1},
-    {20, 4, 1, 2, -1},   {21, 4, 1, 2, -1},  {22, 3, -1, 1, -1}, {23, 2, -1, 0, -1},  {24, 3, 1, -1, -1},
-    {25, 3, 1, 2, -1},   {26, 3, 1, -1, -1}, {27, 3, -1, 1, -1}, {28, 3, -1, 1, -1},  {29, 5, 1, -1, -1},
-    {30, 5, -1, -1, -1}, {31, 3, 1, -1, -1}, {32, 2, 1, -1, -1}, {33, 2, -1, 1, -1},  {34, 1, -1, -1, -1},
-    {35, 1, -1, -1, -1}, {36, 3, -1, 1, -1}, {37, 3, -1, -1, 1}, {38, 2, -1, -1, 1},  {39, 3, -1, -1, 1},
+    {0, 0, -1, -1, -1},  {1, 3, 1, -1, -1},   {2, 3, 1, -1, -1},  {3, 1, -1, -1, -1}, {4, 2, 1, -1, -1},
+    {5, 3, 1, -1, -1},   {6, 5, 1, -1, -1},   {7, 4, 1, -1, -1},  {8, 3, -1, 1, -1},  {9, 3, 1, -1, -1},
+    {10, 3, 1, -1, -1},  {11, 3, -1, 1, -1},  {12, 2, -1, 1, -1}, {13, 2, -1, 1, -1}, {14, 2, -1, 1, -1},
+    {15, 5, -1, 1, -1},  {16, 3, -1, 1, -1},  {17, 3, -1, 1, -1}, {18, 3, -1, 1, -1}, {19, 4, 1, 2, -1},
+    {20, 4, 1, 2, -1},   {21, 4, 1, 2, -1},   {22, 3, -1, 1, -1}, {23, 2, -1, 0, -1}, {24, 3, 1, -1, -1},
+    {25, 3, 1, 2, -1},   {26, 3, 1, -1, -1},  {27, 3, -1, 1, -1}, {28, 3, -1, 1, -1}, {29, 5, 1, -1, -1},
+    {30, 5, -1, -1, -1}, {31, 3, 1, -1, -1},  {32, 2, 1, -1, -1}, {33, 2, -1, 1, -1}, {34, 1, -1, -1, -1},
+    {35, 1, -1, -1, -1}, {36, 3, -1, 1, -1},  {37, 3, -1, -1, 1}, {38, 2, -1, -1, 1}, {39, 3, -1, -1, 1},
     {40, 3, -1, -1, 1},  {41, 2, -1, -1, -1}, {42, 3, -1, -1, 1}, {43, 7, 1, -1, -1}, {44, 3, 1, -1, -1},
 };
 

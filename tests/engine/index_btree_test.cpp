@@ -138,9 +138,9 @@ TEST_F(Btree, TheTwentyNinthKeySplitsTheRootLeaf) {
   EXPECT_EQ(le32(f, 0), 3u);  // the new root
   EXPECT_EQ(le32(f, 4), 4u);
   EXPECT_EQ(f.size(), 4 * 512u);
-  EXPECT_EQ(le32(f, 3 * 512), 1u);          // one key and the rightmost entry
-  EXPECT_EQ(le32(f, 3 * 512 + 4), 1u);      // left child: the old root, lower half
-  EXPECT_EQ(le32(f, 3 * 512 + 4 + 18), 2u); // right child: the new page
+  EXPECT_EQ(le32(f, 3 * 512), 1u);           // one key and the rightmost entry
+  EXPECT_EQ(le32(f, 3 * 512 + 4), 1u);       // left child: the old root, lower half
+  EXPECT_EQ(le32(f, 3 * 512 + 4 + 18), 2u);  // right child: the new page
   EXPECT_EQ(le32(f, 1 * 512), 14u);
   EXPECT_EQ(le32(f, 2 * 512), 15u);
   TreeCheck tree = check_tree(f);

@@ -50,13 +50,17 @@ class IndexDamage : public IndexTest {
 
 TEST_F(IndexDamage, EveryRequestOnADamagedTreeEndsWithAnError) {
   const Damage damages[] = {
-      {"leaf count beyond the page", [](std::string& f, auto& p) { f[p.back() * 512] = static_cast<char>(200); }, 0x223},
+      {"leaf count beyond the page", [](std::string& f, auto& p) { f[p.back() * 512] = static_cast<char>(200); },
+       0x223},
       {"interior count beyond the page", [](std::string& f, auto& p) { f[p[0] * 512] = 5; }, 0x223},
       {"child beyond the file", [](std::string& f, auto& p) { put(f, entry_at(p[0], 1), 5000); }, 0x251},
-      {"child number far beyond any file", [](std::string& f, auto& p) { put(f, entry_at(p[1], 1), 0xFFFFFFF0u); }, 0x251},
-      {"child page 0 after the first entry", [](std::string& f, auto& p) {
+      {"child number far beyond any file", [](std::string& f, auto& p) { put(f, entry_at(p[1], 1), 0xFFFFFFF0u); },
+       0x251},
+      {"child page 0 after the first entry",
+       [](std::string& f, auto& p) {
          for (int i = 2; i <= f[p[0] * 512] + 1; ++i) put(f, entry_at(p[0], i), 0);
-       }, 0x223, "K140"},
+       },
+       0x223, "K140"},
       {"root is its own child", [](std::string& f, auto& p) { put(f, entry_at(p[0], 1), p[0]); }, 0x223},
       {"grandchild points back to the root", [](std::string& f, auto& p) { put(f, entry_at(p[1], 1), p[0]); }, 0x223},
       {"truncated: the root lies beyond the end", [](std::string& f, auto&) { f.resize(2 * 512); }, 0x251},

@@ -26,9 +26,9 @@ TEST(Collation, FoldsLettersAndAccentsOnly) {
   EXPECT_EQ(t['a'], 'A');
   EXPECT_EQ(t['z'], 'Z');
   EXPECT_EQ(t['A'], 'A');
-  const std::pair<int, char> accents[] = {{128, 'C'}, {129, 'U'}, {130, 'E'}, {134, 'A'}, {141, 'I'}, {144, 'E'},
-                                          {146, 'A'}, {152, 'Y'}, {153, 'O'}, {154, 'U'}, {160, 'A'}, {164, 'N'},
-                                          {165, 'N'}, {167, 'O'}};
+  const std::pair<int, char> accents[] = {{128, 'C'}, {129, 'U'}, {130, 'E'}, {134, 'A'}, {141, 'I'},
+                                          {144, 'E'}, {146, 'A'}, {152, 'Y'}, {153, 'O'}, {154, 'U'},
+                                          {160, 'A'}, {164, 'N'}, {165, 'N'}, {167, 'O'}};
   for (auto [code, base] : accents) EXPECT_EQ(t[static_cast<size_t>(code)], static_cast<uint8_t>(base)) << code;
   for (int c : {0, 32, 64, 91, 96, 123, 127, 155, 159, 168, 200, 255}) EXPECT_EQ(t[static_cast<size_t>(c)], c) << c;
 }
@@ -82,8 +82,20 @@ KeyOrder numbers(double a, double b) {
 }
 
 TEST(KeyCompare, NumericKeysOrderAsNumbers) {
-  const double ascending[] = {-std::numeric_limits<double>::infinity(), -1e300, -5, -1, -0.5, -1e-300, -0.0, 0.0,
-                              1e-300, 0.5, 3, 2450701, 1e300, std::numeric_limits<double>::infinity()};
+  const double ascending[] = {-std::numeric_limits<double>::infinity(),
+                              -1e300,
+                              -5,
+                              -1,
+                              -0.5,
+                              -1e-300,
+                              -0.0,
+                              0.0,
+                              1e-300,
+                              0.5,
+                              3,
+                              2450701,
+                              1e300,
+                              std::numeric_limits<double>::infinity()};
   const size_t n = std::size(ascending);
   for (size_t i = 0; i < n; ++i) {
     for (size_t j = 0; j < n; ++j) {

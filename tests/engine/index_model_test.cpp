@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, IndexModel,
                                            ModelCase{100, 7, 3000, 3}, ModelCase{20, 40, 5000, 4}),
                          [](const ::testing::TestParamInfo<ModelCase>& param_info) {
                            return "Key" + std::to_string(param_info.param.key_length) + "Distinct" +
-                                  std::to_string(param_info.param.distinct_keys) + "Seed" + std::to_string(param_info.param.seed);
+                                  std::to_string(param_info.param.distinct_keys) + "Seed" +
+                                  std::to_string(param_info.param.seed);
                          });
 
 }  // namespace

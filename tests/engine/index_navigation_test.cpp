@@ -107,12 +107,11 @@ TEST_F(Navigation, FindExactNextGreaterAndPastTheEnd) {
     ASSERT_EQ(add(key, static_cast<uint8_t>(key[1])), 0);
   }
   const FindCase cases[] = {
-      {"baker", false, 0, "BAKER"},       {"BAKER", false, 0, "BAKER"}, {"BA", false, 8, "BAKER"},
-      {"A", false, 8, "ADAMS"},           {"MULLER", false, 0, "M\x9aLLER"}, {"MUM", false, 8, "MUNRO"},
-      {"ZZ", false, 9, nullptr},
-      {"baker", true, 9, nullptr},  // lower case sorts after every upper-case key
-      {"MULLER", true, 8, "M\x9aLLER"},  // U is below the accented letter
-      {"BAKER", true, 0, "BAKER"},        {"YOUNG", true, 0, "YOUNG"},  {"Z", true, 9, nullptr},
+      {"baker", false, 0, "BAKER"},     {"BAKER", false, 0, "BAKER"},      {"BA", false, 8, "BAKER"},
+      {"A", false, 8, "ADAMS"},         {"MULLER", false, 0, "M\x9aLLER"}, {"MUM", false, 8, "MUNRO"},
+      {"ZZ", false, 9, nullptr},        {"baker", true, 9, nullptr},  // lower case sorts after every upper-case key
+      {"MULLER", true, 8, "M\x9aLLER"},                               // U is below the accented letter
+      {"BAKER", true, 0, "BAKER"},      {"YOUNG", true, 0, "YOUNG"},       {"Z", true, 9, nullptr},
   };
   for (const FindCase& c : cases) {
     SCOPED_TRACE(std::string(c.key) + (c.exact ? " exact" : " folded"));
@@ -169,11 +168,11 @@ TEST_F(Navigation, FindEntryWalksThroughDuplicatesOnSeveralPages) {
     KeyResult after = next();
     EXPECT_EQ(after.record, r == 109 ? 2 : r + 1);
   }
-  EXPECT_EQ(find_entry("dup", 50), 0);  // folded like every search
+  EXPECT_EQ(find_entry("dup", 50), 0);   // folded like every search
   EXPECT_EQ(find_entry("DUP", 500), 7);  // not among the duplicates
   EXPECT_EQ(code(), 0x225);
   EXPECT_EQ(current().key, "ZZZ");
-  EXPECT_EQ(find_entry("BBB", 1), 7);  // no such key: the next greater one is not taken for it
+  EXPECT_EQ(find_entry("BBB", 1), 7);   // no such key: the next greater one is not taken for it
   EXPECT_EQ(find_entry("ZZZZ", 2), 1);  // past the end
   EXPECT_EQ(location(), 2603);
 }

@@ -18,12 +18,12 @@ namespace {
 
 bool xbase_available() { return run_command("perl -MXBase::Index -e 1").exit_code == 0; }
 
-#define KV_REQUIRE_XBASE()                                                                         \
-  do {                                                                                            \
-    if (!xbase_available()) {                                                                     \
-      if (peers_required()) FAIL() << "XBase::Index (libdbd-xbase-perl) is not installed";       \
-      GTEST_SKIP() << "XBase::Index is not installed (scripts/install-deps.sh --peers)";          \
-    }                                                                                             \
+#define KV_REQUIRE_XBASE()                                                                 \
+  do {                                                                                     \
+    if (!xbase_available()) {                                                              \
+      if (peers_required()) FAIL() << "XBase::Index (libdbd-xbase-perl) is not installed"; \
+      GTEST_SKIP() << "XBase::Index is not installed (scripts/install-deps.sh --peers)";   \
+    }                                                                                      \
   } while (0)
 
 // One entry as walk_index.pl prints it: hex of a character key, %.17g of a numeric one.
@@ -41,7 +41,8 @@ std::string hex(const std::string& bytes) {
 
 std::string unhex(const std::string& text) {
   std::string out;
-  for (size_t i = 0; i + 1 < text.size(); i += 2) out.push_back(static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < text.size(); i += 2)
+    out.push_back(static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16)));
   return out;
 }
 
@@ -128,7 +129,8 @@ class IndexPeer : public IndexTest {
   void expect_finds(const Model& model, bool numeric) {
     for (size_t i = 0; i < model.entries.size(); i += 7) {
       const std::string& raw = model.entries[i].first;
-      auto first = std::find_if(model.entries.begin(), model.entries.end(), [&](const auto& e) { return e.first == raw; });
+      auto first =
+          std::find_if(model.entries.begin(), model.entries.end(), [&](const auto& e) { return e.first == raw; });
       engine.put(engine.key_buffer(0), raw);
       KeyResult r;
       client::FindKey(pc, r.status, 0, r.record);
@@ -144,8 +146,9 @@ class IndexPeer : public IndexTest {
   void extend(Model& model, bool numeric) {
     std::mt19937 random(11);
     for (uint16_t record = 1000; record < 1400; ++record) {
-      std::string key = numeric ? number_key(900.0 + random() % 300)
-                                : std::string(1, static_cast<char>('0' + random() % 10)) + static_cast<char>('a' + random() % 26);
+      std::string key =
+          numeric ? number_key(900.0 + random() % 300)
+                  : std::string(1, static_cast<char>('0' + random() % 10)) + static_cast<char>('a' + random() % 26);
       key.resize(key_length(0), ' ');
       ASSERT_EQ(add_raw(key, record), 0);
       model.add(key, record);
@@ -177,9 +180,8 @@ std::string numeric_key(std::mt19937& random) {
 std::string date_key(std::mt19937& random) { return number_key(2440588.0 + static_cast<double>(random() % 30000)); }
 
 TEST_F(IndexPeer, IndexesTheEngineWritesAreWalkedByXBaseIndex) {
-  const KeyKind kinds[] = {{"character", 'C', 20, character_key},
-                           {"numeric", 'N', 8, numeric_key},
-                           {"date", 'D', 8, date_key}};
+  const KeyKind kinds[] = {
+      {"character", 'C', 20, character_key}, {"numeric", 'N', 8, numeric_key}, {"date", 'D', 8, date_key}};
   for (const KeyKind& kind : kinds) {
     SCOPED_TRACE(kind.name);
     const std::string host_name = std::string(1, static_cast<char>(std::toupper(kind.name[0]))) + "PEER.NDX";

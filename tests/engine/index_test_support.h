@@ -157,11 +157,11 @@ class IndexTest : public EngineTest {
 
 // What an index file holds, read straight from its bytes by a walk of the tree from the root.
 struct TreeCheck {
-  Walk entries;                 // leaf entries in tree order (keys as stored, untrimmed)
+  Walk entries;  // leaf entries in tree order (keys as stored, untrimmed)
   std::vector<std::string> faults;
   uint32_t root = 0;
   uint32_t next_page = 0;
-  int depth = 0;                // levels from the root to the deepest leaf
+  int depth = 0;  // levels from the root to the deepest leaf
 };
 
 // Walks the tree, checking: page numbers inside the file and below the next-page counter, every
@@ -173,4 +173,3 @@ TreeCheck check_tree(const std::string& file, bool exact = false);
 }  // namespace kv::test
 
 #include "tests/engine/index_tree_check.h"
-

@@ -55,8 +55,10 @@ struct Reader {
       std::string key(reinterpret_cast<const char*>(e + 8), keyed ? key_length : 0);
       if (!interior) {
         if (child != 0) fault("leaf " + std::to_string(p) + " entry with a child");
-        if (previous != nullptr && order(key, *previous) == engine::KeyOrder::kLess) fault("keys out of order in " + std::to_string(p));
-        if (high != nullptr && order(key, *high) == engine::KeyOrder::kGreater) fault("key above its separator in " + std::to_string(p));
+        if (previous != nullptr && order(key, *previous) == engine::KeyOrder::kLess)
+          fault("keys out of order in " + std::to_string(p));
+        if (high != nullptr && order(key, *high) == engine::KeyOrder::kGreater)
+          fault("key above its separator in " + std::to_string(p));
         out.entries.emplace_back(key, static_cast<uint16_t>(record));
         largest = key;
         previous_key = key;
@@ -64,7 +66,8 @@ struct Reader {
         if (record != 0) fault("interior " + std::to_string(p) + " entry with record " + std::to_string(record));
         const std::string* bound = keyed ? &key : high;
         std::string below = walk(child, depth + 1, previous, bound);
-        if (keyed && !below.empty() && order(below, key) == engine::KeyOrder::kGreater) fault("separator below its subtree in " + std::to_string(p));
+        if (keyed && !below.empty() && order(below, key) == engine::KeyOrder::kGreater)
+          fault("separator below its subtree in " + std::to_string(p));
         if (keyed) previous_key = key;
         if (!below.empty()) largest = below;
       }

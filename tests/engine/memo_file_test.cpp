@@ -62,8 +62,8 @@ TEST_F(MemoTest, TenCharactersTakeBlockOne) {
 
 TEST_F(MemoTest, TextsTakeWholeBlocksWithRoomForTheTerminator) {
   make("C:\\SIZES.DBT");
-  EXPECT_EQ(write(std::string(511, 'a')), "         1");  // 1 block
-  EXPECT_EQ(write(std::string(512, 'b')), "         2");  // 2 blocks: the NUL needs the second
+  EXPECT_EQ(write(std::string(511, 'a')), "         1");   // 1 block
+  EXPECT_EQ(write(std::string(512, 'b')), "         2");   // 2 blocks: the NUL needs the second
   EXPECT_EQ(write(std::string(4095, 'c')), "         4");  // 8 blocks
   EXPECT_EQ(write("d"), "        12");
   ASSERT_EQ(close(), 0);

@@ -42,19 +42,26 @@ inline RunResult run_command(const std::string& command) {
 
 inline const char* peer_name(Peer p) {
   switch (p) {
-    case Peer::kDbfread: return "python3-dbfread";
-    case Peer::kPgdbf: return "pgdbf";
-    case Peer::kLibreOffice: return "LibreOffice (soffice)";
-    case Peer::kDbffile: return "dbffile (npm, tests/peers/node_modules)";
+    case Peer::kDbfread:
+      return "python3-dbfread";
+    case Peer::kPgdbf:
+      return "pgdbf";
+    case Peer::kLibreOffice:
+      return "LibreOffice (soffice)";
+    case Peer::kDbffile:
+      return "dbffile (npm, tests/peers/node_modules)";
   }
   return "?";
 }
 
 inline bool peer_available(Peer p) {
   switch (p) {
-    case Peer::kDbfread: return run_command("/usr/bin/python3 -c 'import dbfread'").exit_code == 0;
-    case Peer::kPgdbf: return run_command("command -v pgdbf").exit_code == 0;
-    case Peer::kLibreOffice: return run_command("command -v soffice").exit_code == 0;
+    case Peer::kDbfread:
+      return run_command("/usr/bin/python3 -c 'import dbfread'").exit_code == 0;
+    case Peer::kPgdbf:
+      return run_command("command -v pgdbf").exit_code == 0;
+    case Peer::kLibreOffice:
+      return run_command("command -v soffice").exit_code == 0;
     case Peer::kDbffile:
       return run_command("command -v node").exit_code == 0 &&
              std::filesystem::exists(peers_dir() + "/node_modules/dbffile/package.json");
@@ -66,10 +73,14 @@ inline bool peer_available(Peer p) {
 inline RunResult peer_dump(Peer p, const std::filesystem::path& dbf, const std::filesystem::path& dbt = {}) {
   std::string memo = dbt.empty() ? "" : " " + quoted(dbt);
   switch (p) {
-    case Peer::kDbfread: return run_command(peers_dir() + "/dbfread_dump.py " + quoted(dbf));
-    case Peer::kPgdbf: return run_command(peers_dir() + "/pgdbf_dump.py " + quoted(dbf) + memo);
-    case Peer::kLibreOffice: return run_command(peers_dir() + "/soffice_dump.py " + quoted(dbf) + memo);
-    case Peer::kDbffile: return run_command("node " + peers_dir() + "/dbffile_dump.js " + quoted(dbf));
+    case Peer::kDbfread:
+      return run_command(peers_dir() + "/dbfread_dump.py " + quoted(dbf));
+    case Peer::kPgdbf:
+      return run_command(peers_dir() + "/pgdbf_dump.py " + quoted(dbf) + memo);
+    case Peer::kLibreOffice:
+      return run_command(peers_dir() + "/soffice_dump.py " + quoted(dbf) + memo);
+    case Peer::kDbffile:
+      return run_command("node " + peers_dir() + "/dbffile_dump.js " + quoted(dbf));
   }
   return {};
 }
@@ -77,12 +88,12 @@ inline RunResult peer_dump(Peer p, const std::filesystem::path& dbf, const std::
 inline bool peers_required() { return std::getenv("KV_REQUIRE_PEERS") != nullptr; }
 
 // Skips the test (or fails it when peers are required) unless `p` is installed.
-#define KV_REQUIRE_PEER(p)                                                                             \
-  do {                                                                                                \
-    if (!::kv::test::peer_available(p)) {                                                            \
-      if (::kv::test::peers_required()) FAIL() << ::kv::test::peer_name(p) << " is not installed";  \
-      GTEST_SKIP() << ::kv::test::peer_name(p) << " is not installed (scripts/install-deps.sh --peers)";    \
-    }                                                                                                 \
+#define KV_REQUIRE_PEER(p)                                                                               \
+  do {                                                                                                   \
+    if (!::kv::test::peer_available(p)) {                                                                \
+      if (::kv::test::peers_required()) FAIL() << ::kv::test::peer_name(p) << " is not installed";       \
+      GTEST_SKIP() << ::kv::test::peer_name(p) << " is not installed (scripts/install-deps.sh --peers)"; \
+    }                                                                                                    \
   } while (0)
 
 // The lines of a driver's output that start with `flag` ("A" or "D").

@@ -94,7 +94,7 @@ TEST_F(RecordBufferTest, StatesFollowTheOperations) {
   EXPECT_EQ(c->first, 3u);
   const std::string before = engine.host_bytes('C', "BUF.DBF");
   EXPECT_EQ(before[66 + 3 * 16], ' ');  // not written yet
-  ReadRecord(pc, s, 0, 39, deleted);  // outside: the update is written back first
+  ReadRecord(pc, s, 0, 39, deleted);    // outside: the update is written back first
   EXPECT_EQ(engine.host_bytes('C', "BUF.DBF")[66 + 3 * 16], '*');
   EXPECT_EQ(c->buffer_state, engine::kClean);
   engine.put(engine.record_buffer(0), "INSERTED       ");

@@ -87,7 +87,8 @@ TEST_F(RecordTest, CreateWritesHeaderDescriptorsAndMarker) {
     const char* name;
     char type;
     int length, decimals;
-  } expected[] = {{"NAME", 'C', 20, 0}, {"PRICE", 'N', 9, 2}, {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0}, {"NOTES", 'M', 10, 0}};
+  } expected[] = {
+      {"NAME", 'C', 20, 0}, {"PRICE", 'N', 9, 2}, {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0}, {"NOTES", 'M', 10, 0}};
   for (int i = 0; i < 5; ++i) {
     std::string d = f.substr(32 + 32 * static_cast<size_t>(i), 32);
     std::string name(expected[i].name);
@@ -178,14 +179,54 @@ TEST_F(RecordTest, RecordNumbersOutsideTheFileFailWithTheirLocation) {
   };
   int16_t s = -1, deleted = 0;
   const Case cases[] = {
-      {"read 0", [&] { ReadRecord(pc, s, 0, 0, deleted); return s; }, 401},
-      {"read 4", [&] { ReadRecord(pc, s, 0, 4, deleted); return s; }, 401},
-      {"insert 5", [&] { InsertRecord(pc, s, 0, 5); return s; }, 501},
-      {"insert 0", [&] { InsertRecord(pc, s, 0, 0); return s; }, 501},
-      {"remove 4", [&] { RemoveRecord(pc, s, 0, 4); return s; }, 601},
-      {"write 4", [&] { WriteRecord(pc, s, 0, 4); return s; }, 701},
-      {"delete 0", [&] { DeleteRecord(pc, s, 0, 0); return s; }, 701},
-      {"recall 65535", [&] { RecallRecord(pc, s, 0, 65535); return s; }, 701},
+      {"read 0",
+       [&] {
+         ReadRecord(pc, s, 0, 0, deleted);
+         return s;
+       },
+       401},
+      {"read 4",
+       [&] {
+         ReadRecord(pc, s, 0, 4, deleted);
+         return s;
+       },
+       401},
+      {"insert 5",
+       [&] {
+         InsertRecord(pc, s, 0, 5);
+         return s;
+       },
+       501},
+      {"insert 0",
+       [&] {
+         InsertRecord(pc, s, 0, 0);
+         return s;
+       },
+       501},
+      {"remove 4",
+       [&] {
+         RemoveRecord(pc, s, 0, 4);
+         return s;
+       },
+       601},
+      {"write 4",
+       [&] {
+         WriteRecord(pc, s, 0, 4);
+         return s;
+       },
+       701},
+      {"delete 0",
+       [&] {
+         DeleteRecord(pc, s, 0, 0);
+         return s;
+       },
+       701},
+      {"recall 65535",
+       [&] {
+         RecallRecord(pc, s, 0, 65535);
+         return s;
+       },
+       701},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -336,8 +377,10 @@ TEST_F(RecordTest, StructureAndFieldInfo) {
   std::string name(10, '?');
   frame.count = 7;
   for (size_t i = 0; i < 7; ++i) {
-    if (i == 3) frame.args[i].text = &name;
-    else frame.args[i].word = &w[i < 3 ? i : i - 1];
+    if (i == 3)
+      frame.args[i].text = &name;
+    else
+      frame.args[i].word = &w[i < 3 ? i : i - 1];
   }
   auto info = [&](int16_t number) {
     w = {-1, 2, number, 77, 77, 77};

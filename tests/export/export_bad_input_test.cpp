@@ -13,7 +13,9 @@ std::string HostBytes(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool ScreenHas(const std::string& snapshot, const std::string& text) { return snapshot.find(text) != std::string::npos; }
+bool ScreenHas(const std::string& snapshot, const std::string& text) {
+  return snapshot.find(text) != std::string::npos;
+}
 
 TEST(ExportBadInput, IndexOutOfStepStopsAtTheEngineErrorAndKeepsTheRecordsWritten) {
   // The index holds 12 records; the record file is made again with 8. In name order the third entry

@@ -9,7 +9,9 @@
 namespace kv::test {
 namespace {
 
-bool ScreenHas(const std::string& snapshot, const std::string& text) { return snapshot.find(text) != std::string::npos; }
+bool ScreenHas(const std::string& snapshot, const std::string& text) {
+  return snapshot.find(text) != std::string::npos;
+}
 
 // The Part's example: abc, xy and 12 with the defaults, after the name line.
 TEST(ExportFlow, DefaultSettingsWriteQuotedTextsBareNumbersAndTrailingSeparators) {
@@ -54,7 +56,8 @@ TEST(ExportFlow, RecordNumberRangesAndDeletedModes) {
       {"not deleted, end before start: on to the last record", "N{Enter}{Enter}10{Enter}3{F10}", {10, 11}},
       {"not deleted, reverse past the start: down to record 1", "N{Enter}R{Enter}2{Enter}9{F10}", {2, 1}},
       {"a number above 65535 is taken as 65535; the walk still ends at the last record",
-       "{Enter}{Enter}11{Enter}99999{F10}", {11, 12}},
+       "{Enter}{Enter}11{Enter}99999{F10}",
+       {11, 12}},
   };
   for (const RangeCase& c : cases) {
     ExportRig rig("C{Enter}" + c.range_keys + "{F3}{F10}{F10}");
@@ -117,7 +120,8 @@ TEST(ExportFlow, SettingsScreenSeparatorsAndSuppressOff) {
       {"suppress off: names padded to 10, texts to their width", "{Down}{Down}{Down}n{F10}",
        "\"NAME      \",\"AMOUNT    \",,\r\n\"abc   \",12.50,,\r\n\"a\"\"b   \",-3.00,,\r\n"},
       {"no quotes, no names, semicolons", ";{Down}N{Down}N{Tab}{Tab};{F10}", "abc;12.50;;\r\na\"b;-3.00;;\r\n"},
-      {"an empty separator entry means none; Y/N refuse other letters", "{Del}{Del}{Enter}X{Enter}{Enter}{Enter}{Enter}{Enter}{F10}",
+      {"an empty separator entry means none; Y/N refuse other letters",
+       "{Del}{Del}{Enter}X{Enter}{Enter}{Enter}{Enter}{Enter}{F10}",
        "\"NAME\"\"AMOUNT\",\r\n\"abc\"12.50,\r\n\"a\"\"b\"-3.00,\r\n"},
   };
   for (const Case& c : cases) {
@@ -136,11 +140,16 @@ TEST(ExportFlow, EscStepsBackOneScreenAtATime) {
   rig.Open("PEOPLE");
   rig.Run();
   const auto& s = rig.snapshots();
-  const std::vector<std::string> titles = {"D a t a   E x p o r t   M e n u", "C u r r e n t   A S C I I",
-                                           "R a n g e",   "F i e l d   S e l e c t i o n",
-                                           "F i e l d   S e l e c t i o n", "A S C I I   F i l e   S e t t i n g s",
-                                           "F i e l d   S e l e c t i o n", "R a n g e",
-                                           "C u r r e n t   A S C I I", "D a t a   E x p o r t   M e n u"};
+  const std::vector<std::string> titles = {"D a t a   E x p o r t   M e n u",
+                                           "C u r r e n t   A S C I I",
+                                           "R a n g e",
+                                           "F i e l d   S e l e c t i o n",
+                                           "F i e l d   S e l e c t i o n",
+                                           "A S C I I   F i l e   S e t t i n g s",
+                                           "F i e l d   S e l e c t i o n",
+                                           "R a n g e",
+                                           "C u r r e n t   A S C I I",
+                                           "D a t a   E x p o r t   M e n u"};
   ASSERT_EQ(s.size(), titles.size());
   for (size_t i = 0; i < titles.size(); ++i) EXPECT_TRUE(ScreenHas(s[i], titles[i])) << i << "\n" << s[i];
   EXPECT_FALSE(rig.OutputExists("PEOPLE.ASC"));

@@ -11,12 +11,12 @@
 namespace kv::test {
 namespace {
 
-#define KV_REQUIRE_COMMAND(check, name)                                                 \
-  do {                                                                                  \
-    if (run_command(check).exit_code != 0) {                                            \
-      if (peers_required()) FAIL() << name << " is not installed";                     \
-      GTEST_SKIP() << name << " is not installed (scripts/install-deps.sh --peers)";  \
-    }                                                                                   \
+#define KV_REQUIRE_COMMAND(check, name)                                              \
+  do {                                                                               \
+    if (run_command(check).exit_code != 0) {                                         \
+      if (peers_required()) FAIL() << name << " is not installed";                   \
+      GTEST_SKIP() << name << " is not installed (scripts/install-deps.sh --peers)"; \
+    }                                                                                \
   } while (0)
 
 std::filesystem::path PublicFixture(const std::string& name) {
@@ -73,7 +73,7 @@ TEST(ExportPeers, PublicDosIndexesDeliverTheRecordsInTheirOrder) {
     const std::vector<std::string> by_index = ExportPublic(base, "PUBLIC", 1);
     const std::vector<std::string> backwards = ExportPublic(base, "PUBLIC", 1, "{Enter}R");
     ASSERT_EQ(by_record.size(), order.size()) << base;  // every record is in the index once
-    EXPECT_NE(by_index, by_record) << base;               // and the index order is not the file's
+    EXPECT_NE(by_index, by_record) << base;             // and the index order is not the file's
     std::vector<std::string> expected;
     for (int record : order) expected.push_back(by_record.at(static_cast<size_t>(record - 1)));
     EXPECT_EQ(by_index, expected) << base;
@@ -138,8 +138,8 @@ TEST(ExportPeers, SpreadsheetsReadTheExportedValues) {
   std::filesystem::create_directories(out);
   const Peer peers[] = {
       {"LibreOffice", "command -v soffice",
-       "timeout 120 soffice -env:UserInstallation=file://" + out.string() + "/profile --headless --convert-to csv --outdir " +
-           quoted(out) + " " + quoted(csv),
+       "timeout 120 soffice -env:UserInstallation=file://" + out.string() +
+           "/profile --headless --convert-to csv --outdir " + quoted(out) + " " + quoted(csv),
        out / "PEOPLE.csv"},
       {"Gnumeric", "command -v ssconvert", "timeout 120 ssconvert " + quoted(csv) + " " + quoted(out / "gnumeric.csv"),
        out / "gnumeric.csv"},

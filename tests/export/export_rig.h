@@ -11,8 +11,8 @@
 //   rig.Output("PEOPLE.ASC")                           // the bytes of C:\DATA\PEOPLE.ASC
 //
 // The database lives in the folder DATA of drive C:, which is also where the output dialog starts
-// (`data_drive` + `data_path`) unless a test points it elsewhere. Keys come from a key script; every wait for a key keeps a
-// snapshot.
+// (`data_drive` + `data_path`) unless a test points it elsewhere. Keys come from a key script; every wait for a key
+// keeps a snapshot.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -267,7 +267,8 @@ class ExportRig {
     for (int i = 0; i < count; ++i) {
       std::string row(14, '\0');
       client::copy_from_far(pc(), table, static_cast<uint16_t>(14 * i), row);
-      fields.push_back({row.substr(0, row.find('\0')), row[11], static_cast<uint8_t>(row[12]), static_cast<uint8_t>(row[13])});
+      fields.push_back(
+          {row.substr(0, row.find('\0')), row[11], static_cast<uint8_t>(row[12]), static_cast<uint8_t>(row[13])});
     }
     client::far_free(pc(), table);
     Describe(fields, 0);

@@ -40,8 +40,11 @@ TEST(RecordValues, DatesForExportAndPaddedCharacterFields) {
     const char* stored;
     const char* separator;
     const char* shown;
-  } dates[] = {{"19860704", "-", "07-04-1986"}, {"20001231", "/", "12/31/2000"}, {"        ", "-", "  -  -    "},
-               {"1986", "-", "  -  -1986"}, {"198607041", ".", "07.04.1986"}};
+  } dates[] = {{"19860704", "-", "07-04-1986"},
+               {"20001231", "/", "12/31/2000"},
+               {"        ", "-", "  -  -    "},
+               {"1986", "-", "  -  -1986"},
+               {"198607041", ".", "07.04.1986"}};
   for (const auto& d : dates) EXPECT_EQ(exporter::FormatDateForExport(d.stored, d.separator), d.shown) << d.stored;
 
   common::SharedBlock b;
@@ -59,7 +62,9 @@ class CountingFormat final : public exporter::ExportFormat {
  public:
   exporter::FormatTexts Texts() const override { return {"Counted", " C N T ", "CNT", "*.CNT", "CNT", ".CNT"}; }
   bool NeedsExactCount() const override { return true; }
-  void WriteHeader(exporter::TransferRecord& r) override { r.sink("count " + std::to_string(int(r.RecordCount)) + "\r\n"); }
+  void WriteHeader(exporter::TransferRecord& r) override {
+    r.sink("count " + std::to_string(int(r.RecordCount)) + "\r\n");
+  }
   void WriteRecord(exporter::TransferRecord& r) override { r.sink(common::trim(r.values[0]) + "\r\n"); }
 };
 

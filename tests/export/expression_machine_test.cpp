@@ -70,12 +70,18 @@ TEST_F(ExpressionMachine, OperatorsFollowTheirTypeRules) {
 
 TEST_F(ExpressionMachine, WrongOperandTypesAreTypeMismatch) {
   const std::string codes[] = {
-      Num("1") + Txt("a") + Op(kAdd),          Txt("a") + Txt("b") + Op(kMultiply),
-      Dat("1") + Dat("2") + Op(kAdd),          Num("1") + Dat("2") + Op(kSubtract),
-      True() + True() + Op(kAdd),              Num("1") + Op(kNot),
-      Txt("a") + Op(kNegate),                  Num("1") + Txt("1") + Op(kEqual),
-      Num("1") + Txt("1") + Op(kContainedIn),  Num("1") + True() + Op(kAnd),
-      Txt("a") + Num("2") + Op(kPower),        Num("1") + Txt("2") + Op(kDivide),
+      Num("1") + Txt("a") + Op(kAdd),
+      Txt("a") + Txt("b") + Op(kMultiply),
+      Dat("1") + Dat("2") + Op(kAdd),
+      Num("1") + Dat("2") + Op(kSubtract),
+      True() + True() + Op(kAdd),
+      Num("1") + Op(kNot),
+      Txt("a") + Op(kNegate),
+      Num("1") + Txt("1") + Op(kEqual),
+      Num("1") + Txt("1") + Op(kContainedIn),
+      Num("1") + True() + Op(kAnd),
+      Txt("a") + Num("2") + Op(kPower),
+      Num("1") + Txt("2") + Op(kDivide),
   };
   for (const std::string& code : codes) EXPECT_EQ(ErrorOf(code), kTypeMismatch);
 }

@@ -45,8 +45,7 @@ inline constexpr double kSampleToday = 2451544;  // 31 December 1999
 
 struct SampleDatabase {
   common::SharedBlock block;
-  std::vector<std::string> values = {"Smith", "anna", "  123.45", "  -7", "19860301", "y", "         1",
-                                     "new york"};
+  std::vector<std::string> values = {"Smith", "anna", "  123.45", "  -7", "19860301", "y", "         1", "new york"};
   bool deleted = false;
   expr::EvalServices services;
 
@@ -57,9 +56,8 @@ struct SampleDatabase {
       char type;
       int width, decimals;
     };
-    const Field fields[] = {{"NAME", 'C', 10, 0}, {"FIRST", 'C', 8, 0},  {"AMOUNT", 'N', 8, 2},
-                            {"COUNT", 'N', 4, 0}, {"BORN", 'D', 8, 0},   {"PAID", 'L', 1, 0},
-                            {"NOTES", 'M', 10, 0}, {"CITY", 'C', 12, 0}};
+    const Field fields[] = {{"NAME", 'C', 10, 0}, {"FIRST", 'C', 8, 0}, {"AMOUNT", 'N', 8, 2}, {"COUNT", 'N', 4, 0},
+                            {"BORN", 'D', 8, 0},  {"PAID", 'L', 1, 0},  {"NOTES", 'M', 10, 0}, {"CITY", 'C', 12, 0}};
     int n = 0;
     for (const Field& f : fields) {
       ++n;

@@ -63,8 +63,9 @@ TEST(FieldSelection, ListKeys) {
       {"Enter twice unmarks", "{Enter}{Up}{Enter}{Down}{Enter}", "\"F03\",,"},
       {"Up at the top does nothing", "{Up}{Enter}", "\"F01\",,"},
       {"End, then Home of the scrolled page", "{End}{Enter}{Home}{Enter}", "\"F02\",\"F20\",,"},
-      {"Down past row 20 scrolls by one", "{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}"
-                                          "{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}{Home}{Enter}",
+      {"Down past row 20 scrolls by one",
+       "{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}"
+       "{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}{Home}{Enter}",
        "\"F03\",\"F21\",,"},
       {"PgUp after PgDn", "{PgDn}{Down}{PgUp}{Enter}", "\"F02\",,"},
       {"Ctrl-Home from the last page", "{Ctrl-End}{Ctrl-Home}{Enter}", "\"F01\",,"},

@@ -31,17 +31,17 @@ TEST(DelimitedLine, FieldsAreTakenUntilTheLineIsUsedUp) {
       {R"("Smith, J",42,"x")", ",", {"Smith, J", "42", "x"}},
       {"a,b,c", ",", {"a", "b", "c"}},
       {"a,,c", ",", {"a", "", "c"}},
-      {"a,b,", ",", {"a", "b"}},                        // the last separator ends the line
+      {"a,b,", ",", {"a", "b"}},  // the last separator ends the line
       {R"("abc","xy",12,,)", ",", {"abc", "xy", "12", ""}},
       {"", ",", {}},
-      {R"("open to the end)", ",", {"open to the end"}},   // a missing closing mark
-      {R"("abc"x,y)", ",", {"abc", "x", "y"}},             // text after the closing mark is a field
-      {R"(ab"c",d)", ",", {"ab\"c", "d"}},                 // a mark at the end of an unquoted field goes
-      {R"("a""b",c)", ",", {"a\"b", "c"}},                 // doubled marks stand for one mark
+      {R"("open to the end)", ",", {"open to the end"}},  // a missing closing mark
+      {R"("abc"x,y)", ",", {"abc", "x", "y"}},            // text after the closing mark is a field
+      {R"(ab"c",d)", ",", {"ab\"c", "d"}},                // a mark at the end of an unquoted field goes
+      {R"("a""b",c)", ",", {"a\"b", "c"}},                // doubled marks stand for one mark
       {R"("""",x)", ",", {"\"", "x"}},
-      {R"(a""b,c)", ",", {"a\"\"b", "c"}},                 // outside quotes nothing is doubled
+      {R"(a""b,c)", ",", {"a\"\"b", "c"}},  // outside quotes nothing is doubled
       {"a\tb\tc", "\t", {"a", "b", "c"}},
-      {"a,b", "", {"a,b"}},                                // no separator: one field per line
+      {"a,b", "", {"a,b"}},  // no separator: one field per line
       {" 1 , 2 ", ",", {" 1 ", " 2 "}},
   };
   for (const Case& c : cases) EXPECT_EQ(texts(c.line, c.separator), c.expected) << c.line;
@@ -99,7 +99,10 @@ TEST(DelimitedRandom, ControlBytesAreDroppedAndQuotesProtectNothing) {
 TEST(DelimitedRandom, WithoutRecordSeparatorRecordsFollowEachOther) {
   const std::vector<Texts> expected{{"1", "2"}, {"3", "4"}, {"5", ""}};
   EXPECT_EQ(all_rows("1,2,3,4,5", random_settings(2, "")), expected);
-  EXPECT_EQ(all_rows("\xEF\xBB\xBF" "1,2,3,4,5", random_settings(2, "")), expected);
+  EXPECT_EQ(all_rows("\xEF\xBB\xBF"
+                     "1,2,3,4,5",
+                     random_settings(2, "")),
+            expected);
 }
 
 TEST(DelimitedSequential, LinesEndAtCrLfAndALastLineNeedsNone) {
@@ -139,7 +142,8 @@ TEST(DelimitedExamining, ShorterTextsChangeNothingAndQuotedNumbersAreText) {
 TEST(DelimitedExamining, LimitsKeepTheTableValid) {
   const std::string long_text(100000, 'x');
   const std::string many_decimals = "0." + std::string(20, '1');
-  const DelimitedExamination found = examine(long_text + "," + many_decimals + "\r\n", DelimitedSettings{}, false, true);
+  const DelimitedExamination found =
+      examine(long_text + "," + many_decimals + "\r\n", DelimitedSettings{}, false, true);
   EXPECT_EQ(found.columns[0].width, 254);
   EXPECT_EQ(found.columns[0].type, 'C');
   EXPECT_EQ(found.columns[1].type, 'N');
@@ -170,8 +174,8 @@ TEST(SeparatorNotation, EntriesAndShownForms) {
     std::string separator;
   };
   const Case cases[] = {
-      {";", ",", ";"},      {";x", ",", ";"},  {"^^", ",", "^"},      {"^I", ",", "\t"}, {"^i", ",", "\t"},
-      {"^M", ",", "\r"},    {"^@", ";", ";"},  {"^", ";", ";"},       {"", ",", ""},     {"^!", ",", ","},
+      {";", ",", ";"},   {";x", ",", ";"}, {"^^", ",", "^"}, {"^I", ",", "\t"}, {"^i", ",", "\t"},
+      {"^M", ",", "\r"}, {"^@", ";", ";"}, {"^", ";", ";"},  {"", ",", ""},     {"^!", ",", ","},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_separator(c.entry, c.current), c.separator) << c.entry;
   EXPECT_EQ(shown_separator(""), "^@");

@@ -97,16 +97,24 @@ struct CellCase {
 
 TEST(FieldCells, AnswersAcceptedAndRefused) {
   const CellCase cases[] = {
-      {kColumnImport, " n ", true, ""},       {kColumnImport, "x", false, ""},
-      {kColumnImport, "", true, ""},          {kColumnName, " total ", true, ""},
-      {kColumnName, "_TOTAL", true, ""},      {kColumnName, "2ND", false, "Invalid character in name.   "},
+      {kColumnImport, " n ", true, ""},
+      {kColumnImport, "x", false, ""},
+      {kColumnImport, "", true, ""},
+      {kColumnName, " total ", true, ""},
+      {kColumnName, "_TOTAL", true, ""},
+      {kColumnName, "2ND", false, "Invalid character in name.   "},
       {kColumnName, "A-B", false, "Invalid character in name.   "},
       {kColumnName, "OTHER", false, "Duplicate name.   "},
-      {kColumnName, "", false, ""},           {kColumnType, "x", false, ""},
-      {kColumnType, "n", true, ""},           {kColumnWidth, "0", false, ""},
-      {kColumnWidth, "255", false, ""},       {kColumnWidth, "254", true, ""},
-      {kColumnWidth, "abc", false, ""},       {kColumnDecimals, "15", false, ""},
-      {kColumnDecimals, "-1", false, ""},     {kColumnDecimals, "9", true, ""},
+      {kColumnName, "", false, ""},
+      {kColumnType, "x", false, ""},
+      {kColumnType, "n", true, ""},
+      {kColumnWidth, "0", false, ""},
+      {kColumnWidth, "255", false, ""},
+      {kColumnWidth, "254", true, ""},
+      {kColumnWidth, "abc", false, ""},
+      {kColumnDecimals, "15", false, ""},
+      {kColumnDecimals, "-1", false, ""},
+      {kColumnDecimals, "9", true, ""},
   };
   for (const CellCase& c : cases) {
     FieldTable t = table_named({"FIRST", "OTHER"});

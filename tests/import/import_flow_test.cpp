@@ -68,13 +68,24 @@ TEST(ImportFlow, EscGoesBackExactlyOneScreenAndEditsSurviveTheDatabaseScreen) {
   ImportRig rig("C{F10}{Enter}{F10}{Tab}{Tab}{Tab}20{Enter}{F10}{Esc}{Esc}{Esc}{F10}{Esc}{Esc}{Esc}");
   rig.write_data("SALES.ASC", kSales);
   rig.run();
-  const std::vector<std::string> expected = {
-      "D a t a   I m p o r t   M e n u", "A S C I I   F i l e   S e l e c t i o n", "A S C I I   F i l e s",
-      "A S C I I", "F i e l d s   A d j u s t", "F i e l d s   A d j u s t", "F i e l d s   A d j u s t",
-      "F i e l d s   A d j u s t", "F i e l d s   A d j u s t", "F i e l d s   A d j u s t",
-      "F i e l d s   A d j u s t", "D a t a b a s e   D i r e c t o r y", "F i e l d s   A d j u s t", "A S C I I",
-      "A S C I I   F i l e   S e l e c t i o n", "A S C I I   F i l e s", "A S C I I   F i l e   S e l e c t i o n",
-      "D a t a   I m p o r t   M e n u"};
+  const std::vector<std::string> expected = {"D a t a   I m p o r t   M e n u",
+                                             "A S C I I   F i l e   S e l e c t i o n",
+                                             "A S C I I   F i l e s",
+                                             "A S C I I",
+                                             "F i e l d s   A d j u s t",
+                                             "F i e l d s   A d j u s t",
+                                             "F i e l d s   A d j u s t",
+                                             "F i e l d s   A d j u s t",
+                                             "F i e l d s   A d j u s t",
+                                             "F i e l d s   A d j u s t",
+                                             "F i e l d s   A d j u s t",
+                                             "D a t a b a s e   D i r e c t o r y",
+                                             "F i e l d s   A d j u s t",
+                                             "A S C I I",
+                                             "A S C I I   F i l e   S e l e c t i o n",
+                                             "A S C I I   F i l e s",
+                                             "A S C I I   F i l e   S e l e c t i o n",
+                                             "D a t a   I m p o r t   M e n u"};
   EXPECT_EQ(titles(rig), expected);
   ASSERT_EQ(rig.snapshots().size(), expected.size());
   EXPECT_EQ(row_of(rig.snapshots()[12], 3).substr(33, 3), " 20");  // back in the editor, the width kept

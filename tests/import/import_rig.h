@@ -33,7 +33,8 @@ struct DatabaseDump {
 
 class ImportRig {
  public:
-  explicit ImportRig(std::string_view keys, ProgramRigOptions options = with_engine()) : rig(keys, options), shared(rig.shared) {
+  explicit ImportRig(std::string_view keys, ProgramRigOptions options = with_engine())
+      : rig(keys, options), shared(rig.shared) {
     import::register_kvimport(rig.temp().programs());
     ProgramRig::write_program_file(rig.program_folder(), "KVIMPORT", "KVIMPORT");
     std::filesystem::create_directories(data_folder());
@@ -65,7 +66,8 @@ class ImportRig {
       rig.pc().loader().chain(folder + "KVIMPORT.EXE");
       ADD_FAILURE() << "KVIMPORT did not start";
     });
-    if (std::getenv("KV_PRINT_SCREENS")) for (const auto& x : snapshots()) std::cout << x;
+    if (std::getenv("KV_PRINT_SCREENS"))
+      for (const auto& x : snapshots()) std::cout << x;
   }
 
   // Reads `name` of the data directory through the engine, in data slot 1.

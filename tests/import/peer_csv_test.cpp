@@ -49,8 +49,8 @@ TEST(PeerCsv, FilesWrittenByOtherProgramsAreReadWithTheirValues) {
        "cd " + dir + " && ssconvert -T Gnumeric_stf:stf_assistant -O 'eol=windows separator=, quoting-mode=auto' " +
            "book.xlsx out.csv"},
   };
-  const std::vector<std::string> expected = {
-      "A\tSmith, J\tBoston\t12.500\t3", "A\tSay \"hi\"\tParis\t-3.250\t10", "A\tPlain\tOslo\t1234.567\t0"};
+  const std::vector<std::string> expected = {"A\tSmith, J\tBoston\t12.500\t3", "A\tSay \"hi\"\tParis\t-3.250\t10",
+                                             "A\tPlain\tOslo\t1234.567\t0"};
   for (const CsvWriter& w : writers) {
     SCOPED_TRACE(w.name);
     if (run_command(w.available).exit_code != 0) {

@@ -46,7 +46,7 @@ TEST(ReadTextLine, LineEnds) {
   };
   const Case cases[] = {
       {"a\r\nb\r\n", {"a", "b"}},
-      {"a\r\nb", {"a", "b"}},                  // a last line without its end
+      {"a\r\nb", {"a", "b"}},  // a last line without its end
       {"a\r\n\r\nb\r\n", {"a", "", "b"}},
       {"a\nb\r\nc\rd\r\n", {"a\nb", "c\rd"}},  // a file with CR LF: a lone LF or CR is text
       {"a\nb\n\nc", {"a", "b", "", "c"}},      // a file without CR LF: LF ends lines
@@ -55,9 +55,14 @@ TEST(ReadTextLine, LineEnds) {
       {"\r\n", {""}},
       {"a\r\nb\x1a\r\nc\r\n", {"a", "b"}},  // 1Ah ends the text
       {"x\x1a", {"x"}},
-      {"\xEF\xBB\xBF" "Name\nx\n", {"Name", "x"}},  // a byte-order mark is not text
+      {"\xEF\xBB\xBF"
+       "Name\nx\n",
+       {"Name", "x"}},  // a byte-order mark is not text
       {"\xEF\xBB\xBF", {}},
-      {"\xEF\xBB" "x\n", {"\xEF\xBB" "x"}},
+      {"\xEF\xBB"
+       "x\n",
+       {"\xEF\xBB"
+        "x"}},
   };
   for (const Case& c : cases) EXPECT_EQ(lines_of(c.bytes), c.expected) << c.bytes;
 }
@@ -98,9 +103,21 @@ TEST(CleanNumber, TextsOfForeignFiles) {
     const char* cleaned;
   };
   const Case cases[] = {
-      {"1,234.50", " 1234.5"}, {"$45", " 45"},      {"(45)", " 45"},     {"1e5", " 15"},    {"12-", "-12"},
-      {"-12", "-12"},          {"+7", " 7"},        {"  3.25", " 3.25"}, {"", ""},          {"   ", ""},
-      {"abc", " 0"},           {"1.2.3", " 1.2"},   {"-", " 0"},         {"007", " 7"},     {".5", " .5"},
+      {"1,234.50", " 1234.5"},
+      {"$45", " 45"},
+      {"(45)", " 45"},
+      {"1e5", " 15"},
+      {"12-", "-12"},
+      {"-12", "-12"},
+      {"+7", " 7"},
+      {"  3.25", " 3.25"},
+      {"", ""},
+      {"   ", ""},
+      {"abc", " 0"},
+      {"1.2.3", " 1.2"},
+      {"-", " 0"},
+      {"007", " 7"},
+      {".5", " .5"},
       {"12345678.9", " 12345678.9"},
   };
   for (const Case& c : cases) EXPECT_EQ(CleanNumber(c.text), c.cleaned) << c.text;
@@ -121,8 +138,8 @@ TEST(CountDecimals, PlainNumbersOnly) {
     int decimals;
   };
   const Case cases[] = {
-      {"12", 0},    {"3.5", 1},   {"-0.125", 3}, {"+1.", 0},  {"  .25", 2}, {"", 0},
-      {"ABCD", -1}, {"1,234", -1}, {"12 ", -1},  {"1.2.3", -1}, {"1-", -1}, {"$5", -1},
+      {"12", 0},    {"3.5", 1},    {"-0.125", 3}, {"+1.", 0},    {"  .25", 2}, {"", 0},
+      {"ABCD", -1}, {"1,234", -1}, {"12 ", -1},   {"1.2.3", -1}, {"1-", -1},   {"$5", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(CountDecimals(c.text), c.decimals) << c.text;
 }

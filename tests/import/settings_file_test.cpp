@@ -61,10 +61,10 @@ TEST_F(SettingsFiles, AFieldCountAbove128LoadsTheFirst128Rows) {
 
 TEST_F(SettingsFiles, AFileThatCannotBeReadChangesNothing) {
   const std::string bad[] = {
-      "Short\r\n1,1,2,1,10,44,0,0,0,0\r\n",                          // the field line is missing
-      "Text\r\n1,1,2,1,10,44,0,0,0,0\r\n1,\"A\",C,10,0,0,0\r\n",      // a letter for the type code
-      "Type\r\n1,1,2,1,10,44,0,0,0,0\r\n1,\"A\",88,10,0,0,0\r\n",     // not a field type
-      "Width\r\n1,1,2,1,10,44,0,0,0,0\r\n1,\"A\",67,300,0,0,0\r\n",   // wider than a field can be
+      "Short\r\n1,1,2,1,10,44,0,0,0,0\r\n",                             // the field line is missing
+      "Text\r\n1,1,2,1,10,44,0,0,0,0\r\n1,\"A\",C,10,0,0,0\r\n",        // a letter for the type code
+      "Type\r\n1,1,2,1,10,44,0,0,0,0\r\n1,\"A\",88,10,0,0,0\r\n",       // not a field type
+      "Width\r\n1,1,2,1,10,44,0,0,0,0\r\n1,\"A\",67,300,0,0,0\r\n",     // wider than a field can be
       "Decimals\r\n1,1,20,1,10,44,0,0,0,0\r\n1,\"A\",67,10,0,0,0\r\n",  // 20 default decimals
   };
   state.FieldTable.FieldCount = 5;

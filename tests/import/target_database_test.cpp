@@ -52,11 +52,12 @@ std::vector<std::string> collected(std::vector<Cell> cells, bool by_column) {
   return with_new_database([&](TargetDatabase& target) {
            for (const Cell& c : cells) target.PutCell(c.row, c.column, c.value);
            target.FinishRows();
-         }).records;
+         })
+      .records;
 }
 
 TEST(RowCollector, CellsByRowOrByColumnGiveTheSameRecords) {
-  const std::vector<Cell> cells = {{1, 1, "abc"}, {1, 2, "1.5"}, {1, 3, "y"}, {2, 1, "de"},
+  const std::vector<Cell> cells = {{1, 1, "abc"}, {1, 2, "1.5"}, {1, 3, "y"},  {2, 1, "de"},
                                    {2, 3, "F"},   {3, 2, "-7"},  {3, 1, "fgh"}};
   // An empty numeric cell holds 0, as an empty number text does.
   const std::vector<std::string> expected = {"abc    1.50Y", "de     0.00F", "fgh   -7.00 "};

@@ -222,8 +222,9 @@ TEST_F(ExpressionCompiler, RefusesCodeLongerThanTheSharedBlockKeeps) {
 }
 
 TEST_F(ExpressionCompiler, AnyTextEndsInCodeOrAMessage) {
-  const char* pieces[] = {"NAME", "AMOUNT", "(", ")", ",", "+", "-", "*", "/", "^", "$", "=", "<>", ".AND.",
-                          ".NOT.", ".T.", "'a'", "\"", "1", "2.5", "UPPER(", "SUBSTR(", "IIF(", "STR(", " ", "#"};
+  const char* pieces[] = {"NAME", "AMOUNT", "(",      ")",       ",",     "+",     "-",   "*",   "/",
+                          "^",    "$",      "=",      "<>",      ".AND.", ".NOT.", ".T.", "'a'", "\"",
+                          "1",    "2.5",    "UPPER(", "SUBSTR(", "IIF(",  "STR(",  " ",   "#"};
   std::mt19937 random(7);
   std::uniform_int_distribution<size_t> pick(0, sizeof pieces / sizeof pieces[0] - 1);
   for (int round = 0; round < 5000; ++round) {
@@ -244,10 +245,14 @@ class ExpressionMaker {
   std::string Make(char type, int depth) {
     bool leaf = depth <= 0 || Pick(3) == 0;
     switch (type) {
-      case 'N': return leaf ? One({"AMOUNT", "COUNT", "2", "0.5", "RECNO()"}) : Number(depth - 1);
-      case 'C': return leaf ? One({"NAME", "CITY", "'ab'", "FIRST"}) : Text(depth - 1);
-      case 'D': return leaf ? One({"BORN", "DATE()", "CTOD('2/29/88')"}) : Date(depth - 1);
-      default: return leaf ? One({"PAID", ".T.", ".F."}) : Logical(depth - 1);
+      case 'N':
+        return leaf ? One({"AMOUNT", "COUNT", "2", "0.5", "RECNO()"}) : Number(depth - 1);
+      case 'C':
+        return leaf ? One({"NAME", "CITY", "'ab'", "FIRST"}) : Text(depth - 1);
+      case 'D':
+        return leaf ? One({"BORN", "DATE()", "CTOD('2/29/88')"}) : Date(depth - 1);
+      default:
+        return leaf ? One({"PAID", ".T.", ".F."}) : Logical(depth - 1);
     }
   }
 
@@ -258,38 +263,61 @@ class ExpressionMaker {
   }
   std::string Number(int d) {
     switch (Pick(8)) {
-      case 0: return "(" + Make('N', d) + One({" + ", " - ", " * ", " / "}) + Make('N', d) + ")";
-      case 1: return "-" + Make('N', d);
-      case 2: return "LEN(" + Make('C', d) + ")";
-      case 3: return "ROUND(" + Make('N', d) + ", " + One({"0", "1", "2"}) + ")";
-      case 4: return "MAX(" + Make('N', d) + ", " + Make('N', d) + ")";
-      case 5: return "IIF(" + Make('L', d) + ", " + Make('N', d) + ", " + Make('N', d) + ")";
-      case 6: return "YEAR(" + Make('D', d) + ")";
-      default: return "(" + Make('D', d) + " - " + Make('D', d) + ")";
+      case 0:
+        return "(" + Make('N', d) + One({" + ", " - ", " * ", " / "}) + Make('N', d) + ")";
+      case 1:
+        return "-" + Make('N', d);
+      case 2:
+        return "LEN(" + Make('C', d) + ")";
+      case 3:
+        return "ROUND(" + Make('N', d) + ", " + One({"0", "1", "2"}) + ")";
+      case 4:
+        return "MAX(" + Make('N', d) + ", " + Make('N', d) + ")";
+      case 5:
+        return "IIF(" + Make('L', d) + ", " + Make('N', d) + ", " + Make('N', d) + ")";
+      case 6:
+        return "YEAR(" + Make('D', d) + ")";
+      default:
+        return "(" + Make('D', d) + " - " + Make('D', d) + ")";
     }
   }
   std::string Text(int d) {
     switch (Pick(9)) {
-      case 0: return Make('C', d) + One({" + ", " - "}) + Make('C', d);
-      case 1: return "UPPER(" + Make('C', d) + ")";
-      case 2: return "SUBSTR(" + Make('C', d) + ", " + One({"1", "2", "5"}) + ")";
-      case 3: return "SUBSTR(" + Make('C', d) + ", " + One({"1", "3"}) + ", " + One({"0", "2", "9"}) + ")";
-      case 4: return "STR(" + Make('N', d) + One({"", ", 6", ", 9, 2"}) + ")";
-      case 5: return One({"DTOC(", "CDOW(", "CMONTH("}) + Make('D', d) + ")";
-      case 6: return "LEFT(" + Make('C', d) + ", " + One({"1", "4"}) + ")";
-      case 7: return "IIF(" + Make('L', d) + ", " + Make('C', d) + ", " + Make('C', d) + ")";
-      default: return One({"TRIM(", "INVERT(", "W_UPPER("}) + Make('C', d) + ")";
+      case 0:
+        return Make('C', d) + One({" + ", " - "}) + Make('C', d);
+      case 1:
+        return "UPPER(" + Make('C', d) + ")";
+      case 2:
+        return "SUBSTR(" + Make('C', d) + ", " + One({"1", "2", "5"}) + ")";
+      case 3:
+        return "SUBSTR(" + Make('C', d) + ", " + One({"1", "3"}) + ", " + One({"0", "2", "9"}) + ")";
+      case 4:
+        return "STR(" + Make('N', d) + One({"", ", 6", ", 9, 2"}) + ")";
+      case 5:
+        return One({"DTOC(", "CDOW(", "CMONTH("}) + Make('D', d) + ")";
+      case 6:
+        return "LEFT(" + Make('C', d) + ", " + One({"1", "4"}) + ")";
+      case 7:
+        return "IIF(" + Make('L', d) + ", " + Make('C', d) + ", " + Make('C', d) + ")";
+      default:
+        return One({"TRIM(", "INVERT(", "W_UPPER("}) + Make('C', d) + ")";
     }
   }
   std::string Date(int d) { return "(" + Make('D', d) + One({" + ", " - "}) + Make('N', d) + ")"; }
   std::string Logical(int d) {
     switch (Pick(6)) {
-      case 0: return "(" + Make('N', d) + One({" > ", " <= ", " # "}) + Make('N', d) + ")";
-      case 1: return "(" + Make('C', d) + One({" = ", " $ ", " < "}) + Make('C', d) + ")";
-      case 2: return "(" + Make('L', d) + One({" .AND. ", " .OR. "}) + Make('L', d) + ")";
-      case 3: return ".NOT. " + Make('L', d);
-      case 4: return "(" + Make('D', d) + " >= " + Make('D', d) + ")";
-      default: return "ISBLANK(" + Make('C', d) + ")";
+      case 0:
+        return "(" + Make('N', d) + One({" > ", " <= ", " # "}) + Make('N', d) + ")";
+      case 1:
+        return "(" + Make('C', d) + One({" = ", " $ ", " < "}) + Make('C', d) + ")";
+      case 2:
+        return "(" + Make('L', d) + One({" .AND. ", " .OR. "}) + Make('L', d) + ")";
+      case 3:
+        return ".NOT. " + Make('L', d);
+      case 4:
+        return "(" + Make('D', d) + " >= " + Make('D', d) + ")";
+      default:
+        return "ISBLANK(" + Make('C', d) + ")";
     }
   }
 

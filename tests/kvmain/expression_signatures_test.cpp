@@ -15,10 +15,14 @@ using namespace kv::test::expr_code;
 // A constant of the given type for a test call.
 std::string Argument(char type) {
   switch (type) {
-    case 'C': return Txt("3");
-    case 'D': return Dat("2451545");
-    case 'L': return True();
-    default: return Num("1");
+    case 'C':
+      return Txt("3");
+    case 'D':
+      return Dat("2451545");
+    case 'L':
+      return True();
+    default:
+      return Num("1");
   }
 }
 

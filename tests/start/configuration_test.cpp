@@ -25,15 +25,14 @@ struct Settings {
   friend bool operator==(const Settings&, const Settings&) = default;
   friend std::ostream& operator<<(std::ostream& out, const Settings& s) {
     return out << "R=" << s.run_drive << " C=" << s.currency_symbol << " M=" << s.currency_name
-               << " D=" << s.date_separator << " V=" << s.comma_decimal << " X=" << s.adapter << " A="
-               << s.colour_help << "/" << s.colour_bar << "/" << s.colour_select << " B=" << s.sound_on
-               << " bits=" << s.config_bits;
+               << " D=" << s.date_separator << " V=" << s.comma_decimal << " X=" << s.adapter << " A=" << s.colour_help
+               << "/" << s.colour_bar << "/" << s.colour_select << " B=" << s.sound_on << " bits=" << s.config_bits;
   }
 };
 
 Settings settings_of(const SharedBlock& b) {
-  return {b.run_drive,  b.currency_symbol, b.currency_name, b.date_separator, b.comma_decimal, b.adapter,
-          b.colour_help, b.colour_bar,     b.colour_select, b.sound_on,       b.config_bits};
+  return {b.run_drive,   b.currency_symbol, b.currency_name, b.date_separator, b.comma_decimal, b.adapter,
+          b.colour_help, b.colour_bar,      b.colour_select, b.sound_on,       b.config_bits};
 }
 
 TEST(ConfigurationLine, EachKeyChangesOnlyWhatItsConditionAllows) {
@@ -107,7 +106,10 @@ TEST(ConfigurationFile, IsReadToItsEndOrToTheFirstLineThatFails) {
       {"no file", "", "Dollars", "-", 1},
       {"later lines win, odd lines change nothing",
        "M=Euro\r\n; a comment\r\n\r\nnonsense\r\n\x01\x02=\xff\r\nM=Mark\r\nD=.\r\nB=0", "MARK", ".", 0},
-      {"the end-of-file byte ends it", "M=Euro\r\n\x1a" "D=.\r\n", "EURO", "-", 1},
+      {"the end-of-file byte ends it",
+       "M=Euro\r\n\x1a"
+       "D=.\r\n",
+       "EURO", "-", 1},
       {"a failing line stops the reading", "M=Euro\r\nA=99999\r\nD=.\r\n", "EURO", "-", 1},
   };
   for (const Case& t : cases) {

@@ -14,12 +14,13 @@ namespace {
 
 // Items 1 to 17, one line each (item 16 holds its six numbers on one line).
 const std::vector<std::string> kFullDriver = {
-    "Laser 2000", "LPT2:", "27,69", "27,64", "extra", "3", "12", "7", "1", "2", "3", "4", "5",
-    "27,15", "18", "1, 60, 2, 9, 9, 9", "end"};
+    "Laser 2000",        "LPT2:", "27,69", "27,64", "extra", "3", "12", "7", "1", "2", "3", "4", "5", "27,15", "18",
+    "1, 60, 2, 9, 9, 9", "end"};
 
 std::string driver_text(size_t items, const std::string& replace_item_6 = "") {
   std::string text;
-  for (size_t i = 0; i < items; ++i) text += (i == 5 && !replace_item_6.empty() ? replace_item_6 : kFullDriver[i]) + "\r\n";
+  for (size_t i = 0; i < items; ++i)
+    text += (i == 5 && !replace_item_6.empty() ? replace_item_6 : kFullDriver[i]) + "\r\n";
   return text;
 }
 

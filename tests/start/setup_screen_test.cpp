@@ -49,12 +49,9 @@ TEST(SetupScreen, FocusMovesUpDownAndWrapsAtBothEnds) {
     const char* cursor;  // where the field with the focus is edited
   };
   const Case cases[] = {
-      {"{Enter}", false, "cursor 8,20 on"},
-      {"{Down}{Down}", false, "cursor 10,34 on"},
-      {"{Up}", false, "cursor 14,37 on"},
-      {"{Up}{Down}", false, "cursor 6,20 on"},
-      {"{Up}", true, "cursor 12,39 on"},
-      {"{Up}{Down}", true, "cursor 6,20 on"},
+      {"{Enter}", false, "cursor 8,20 on"},    {"{Down}{Down}", false, "cursor 10,34 on"},
+      {"{Up}", false, "cursor 14,37 on"},      {"{Up}{Down}", false, "cursor 6,20 on"},
+      {"{Up}", true, "cursor 12,39 on"},       {"{Up}{Down}", true, "cursor 6,20 on"},
       {"{Tab}", false, "cursor 6,20 on"},  // any other key edits the same field again
       {"{Down}{Up}", false, "cursor 6,20 on"},
   };
@@ -136,10 +133,8 @@ TEST(SetupScreen, YesNoFieldsTakeYOrNKeepAnEmptyAnswerAndRefuseTheRest) {
     int beeps;
   };
   const Case cases[] = {
-      {"{Down}{Down}{Down}n{F10}", 0, 2, 0},
-      {"{Down}{Down}{Down}x{Enter}{F10}", 1, 2, 1},
-      {"{Down}{Down}{Down}{Del}{F10}", 1, 2, 0},
-      {"{Up}y{F10}", 1, 1, 0},
+      {"{Down}{Down}{Down}n{F10}", 0, 2, 0},     {"{Down}{Down}{Down}x{Enter}{F10}", 1, 2, 1},
+      {"{Down}{Down}{Down}{Del}{F10}", 1, 2, 0}, {"{Up}y{F10}", 1, 1, 0},
       {"{Up}{Up}N{Down}Y{F10}", 0, 1, 0},
   };
   for (const Case& t : cases) {

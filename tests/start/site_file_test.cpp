@@ -12,8 +12,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A site record built byte by byte from the file's layout.
-std::string site_record(std::string drive, std::string path, std::string name, int16_t show_help,
-                        char printer_letter, int16_t adapter) {
+std::string site_record(std::string drive, std::string path, std::string name, int16_t show_help, char printer_letter,
+                        int16_t adapter) {
   std::string r(256, '\0');
   auto put_text = [&r](size_t offset, size_t width, std::string text) {
     text.resize(width, ' ');

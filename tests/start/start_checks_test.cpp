@@ -32,8 +32,7 @@ TEST(StartChecks, EachRefusalPrintsItsMessageAndEndsTheProgram) {
   };
   const Case cases[] = {
       {"no engine", false, nullptr, 0, "Korvane Run Time Interface Not Installed. ", false},
-      {"no memory for the work buffer", true,
-       [](StartRig& rig) { leave_only(rig.pc(), kRoomForKvstartOnly); }, 0,
+      {"no memory for the work buffer", true, [](StartRig& rig) { leave_only(rig.pc(), kRoomForKvstartOnly); }, 0,
        "Not enough memory to allocate buffers!", true},
       {"DOS 1 (no version call)", true,
        [](StartRig& rig) { rig.pc().dos().define(0x30, [](pc::Regs& r) { r.set_al(0); }); }, 9,

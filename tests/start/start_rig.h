@@ -154,9 +154,7 @@ class StartRig {
   const std::vector<std::string>& snapshots() const { return front_.snapshots(); }
   std::string screen() { return pc::snapshot_text(pc()); }
   std::vector<std::string> lines() { return pc::screen_lines(pc()); }
-  int error_beeps() const {
-    return static_cast<int>(std::count(tones.begin(), tones.end(), kStartErrorToneHz));
-  }
+  int error_beeps() const { return static_cast<int>(std::count(tones.begin(), tones.end(), kStartErrorToneHz)); }
   bool engine_resident() { return client::engine_installed(pc()) == 1; }
 
   std::optional<common::SharedBlock> main_menu;  // the block as the main menu found it

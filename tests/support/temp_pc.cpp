@@ -1,10 +1,10 @@
 // Temporary folders and a fresh PC per test; see temp_pc.h.
 #include "tests/support/temp_pc.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace kv::test {
 
@@ -24,8 +24,7 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                               ignored);
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(path_, ignored);
 }
 
