@@ -11,7 +11,7 @@ namespace {
 
 TEST(IndexFuzzReplay, CorpusAndKeptInputsRunThrough) {
   std::vector<std::filesystem::path> files = fuzz_inputs(
-      "index", {{std::filesystem::path(KV_SHARED_FIXTURES_DIR) / "public" / "incubus__DBD-XBase" / "t", ".ndx"}});
+      "index", {{std::filesystem::path(KV_PUBLIC_FIXTURES_DIR) / "incubus__DBD-XBase" / "t", ".ndx"}});
   ASSERT_GE(files.size(), 3u) << "the seed corpus is missing";
   for (const std::filesystem::path& file : files) {
     SCOPED_TRACE(file.string());

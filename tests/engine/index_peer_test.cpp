@@ -217,7 +217,7 @@ struct Fixture {
 
 TEST_F(IndexPeer, PublicIndexesAreWalkedSearchedExtendedAndStayReadable) {
   const Fixture fixtures[] = {{"ndx-char.ndx", false}, {"ndx-num.ndx", true}, {"ndx-date.ndx", true}};
-  const std::filesystem::path source = std::string(KV_SHARED_FIXTURES_DIR) + "/public/incubus__DBD-XBase/t";
+  const std::filesystem::path source = std::string(KV_PUBLIC_FIXTURES_DIR) + "/incubus__DBD-XBase/t";
   for (const Fixture& f : fixtures) {
     SCOPED_TRACE(f.file);
     std::filesystem::copy_file(source / f.file, engine.host_file('C', "PUBLIC.NDX"),

@@ -245,7 +245,7 @@ constexpr Fixture kPublicFixtures[] = {
 TEST(PeerCompat, PublicFixturesAreReadExtendedAndStayReadable) {
   const Peer peers[] = {Peer::kDbfread, Peer::kPgdbf, Peer::kDbffile};
   for (Peer p : peers) KV_REQUIRE_PEER(p);
-  const std::string root = std::string(KV_SHARED_FIXTURES_DIR) + "/public/";
+  const std::string root = std::string(KV_PUBLIC_FIXTURES_DIR) + "/";
   for (const Fixture& f : kPublicFixtures) {
     SCOPED_TRACE(f.dbf);
     ResidentEngine e;

@@ -20,7 +20,7 @@ namespace {
   } while (0)
 
 std::filesystem::path PublicFixture(const std::string& name) {
-  return std::filesystem::path(KV_SHARED_FIXTURES_DIR) / "public" / "incubus__DBD-XBase" / "t" / name;
+  return std::filesystem::path(KV_PUBLIC_FIXTURES_DIR) / "incubus__DBD-XBase" / "t" / name;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
