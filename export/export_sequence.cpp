@@ -18,7 +18,7 @@ bool ChooseOutputFile(ExportSession& x, ExportFormat& format) {
   d.dlg_name = format.ProposedName(x.console.shared);
   d.dlg_kind = texts.kind;
   d.dlg_kind_title = texts.kind_title;
-  if (common::directory_dialog(x.console, d) != common::DialogEnd::kAccepted || d.dlg_name.empty()) return false;
+  if (common::directory_dialog(x.console, d) != common::ScreenEnd::kContinue || d.dlg_name.empty()) return false;
   x.state.OutDrive = d.dlg_drive;
   x.state.OutPath = d.dlg_path;
   x.state.OutName = d.dlg_name;

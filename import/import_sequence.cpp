@@ -39,7 +39,7 @@ ScreenEnd ChooseTargetDatabase(ImportProgram& p) {
   d.dlg_kind_title = "D a t a b a s e";
   const std::string& source = p.state.SourceName;
   d.dlg_name = source.substr(0, source.find('.'));
-  if (common::directory_dialog(p.console, d) != common::DialogEnd::kAccepted) return ScreenEnd::kBack;
+  if (common::directory_dialog(p.console, d) != common::ScreenEnd::kContinue) return ScreenEnd::kBack;
   p.shared.database_name = d.dlg_name;
   p.shared.data_drive = d.dlg_drive;
   p.shared.data_path = d.dlg_path;
