@@ -105,7 +105,7 @@ void RunExportSequence(ExportSession& x, ExportFormat& format) {
           break;
         }
         TransferRecords(x, format);
-        if (x.report.has_notes()) ShowTransferReport(x.console, x.report);
+        ShowTransferReport(x.console, x.report);
         x.leave();
         return;
     }
