@@ -21,7 +21,7 @@
 #include "common/shared_block.h"
 #include "engine/kvrti.h"
 #include "export/kvexport.h"
-#include "kvmain/expression_compiler.h"
+#include "expression/expression_compiler.h"
 #include "platform/dos_calls.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/key_script.h"

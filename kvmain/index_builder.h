@@ -14,9 +14,9 @@
 #include <string>
 
 #include "common/shared_block.h"
+#include "expression/expression_compiler.h"
 #include "kvmain/current_database.h"
 #include "kvmain/engine_outcome.h"
-#include "kvmain/expression_compiler.h"
 
 namespace kv::pc {
 class Machine;

@@ -28,9 +28,9 @@
 
 #include "common/basic_files.h"
 #include "common/shared_block.h"
+#include "expression/expression_compiler.h"
 #include "kvmain/current_database.h"
 #include "kvmain/engine_outcome.h"
-#include "kvmain/expression_compiler.h"
 #include "kvmain/index_builder.h"
 
 namespace kv::pc {

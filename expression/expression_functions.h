@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "export/expression_context.h"
-#include "export/expression_errors.h"
+#include "expression/expression_context.h"
+#include "expression/expression_errors.h"
 
 namespace kv::expr {
 

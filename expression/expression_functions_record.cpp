@@ -6,7 +6,7 @@
 // numbers and dates are negated, a logical is flipped. Either way it sets `InvertUsed`.
 #include <algorithm>
 
-#include "export/expression_functions.h"
+#include "expression/expression_functions.h"
 
 namespace kv::expr {
 namespace {

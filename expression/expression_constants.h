@@ -1,4 +1,4 @@
-// The operand codes the key-expression compiler writes (layouts in export/expression_bytecode.h):
+// The operand codes the key-expression compiler writes (layouts in expression/expression_bytecode.h):
 //
 // | operand   | bytes                                                                        |
 // |-----------|------------------------------------------------------------------------------|

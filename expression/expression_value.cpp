@@ -1,5 +1,5 @@
 // Values and number texts of the expression evaluator; see expression_value.h.
-#include "export/expression_value.h"
+#include "expression/expression_value.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include "common/basic_errors.h"
 #include "common/basic_numbers.h"
-#include "export/expression_errors.h"
+#include "expression/expression_errors.h"
 
 namespace kv::expr {
 

@@ -2,7 +2,7 @@
 // ("C" text, "N" number, "D" date, "L" logical, '?' any type). The number of letters must equal the
 // argument count that the shared block's `function_types` gives the function; the evaluator refuses
 // a call where they differ.
-#include "export/expression_functions.h"
+#include "expression/expression_functions.h"
 
 namespace kv::expr {
 

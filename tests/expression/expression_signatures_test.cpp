@@ -3,9 +3,9 @@
 // cannot drift apart.
 #include <gtest/gtest.h>
 
-#include "export/expression_context.h"
-#include "kvmain/expression_signatures.h"
-#include "tests/export/expression_test_support.h"
+#include "expression/expression_context.h"
+#include "expression/expression_signatures.h"
+#include "tests/expression/expression_test_support.h"
 
 namespace kv::kvmain {
 namespace {

@@ -1,12 +1,12 @@
 // Operand codes of the key-expression compiler; see expression_constants.h.
-#include "kvmain/expression_constants.h"
+#include "expression/expression_constants.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
 #include "common/text_utils.h"
-#include "export/expression_bytecode.h"
+#include "expression/expression_bytecode.h"
 
 namespace kv::kvmain {
 

@@ -6,14 +6,14 @@
 //   other     pop one operand (60h, B0h) or two (every other code), then run the operator; a code
 //             that is no operator gives "Illegal op code" after its operands were taken
 // Invariants: -1 <= top_ <= limit_ <= 19; `pos_` only grows and never passes the end of the code.
-#include "export/expression_evaluator.h"
+#include "expression/expression_evaluator.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "common/date_number.h"
-#include "export/expression_context.h"
-#include "export/expression_errors.h"
+#include "expression/expression_context.h"
+#include "expression/expression_errors.h"
 
 namespace kv::expr {
 namespace {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "common/shared_block.h"
-#include "export/expression_bytecode.h"
-#include "export/expression_evaluator.h"
+#include "expression/expression_bytecode.h"
+#include "expression/expression_evaluator.h"
 
 namespace kv::test::expr_code {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/text_utils.h"
-#include "export/expression_functions.h"
+#include "expression/expression_functions.h"
 
 namespace kv::expr {
 namespace {

@@ -1,5 +1,5 @@
 // Error texts of the expression evaluator; see expression_errors.h.
-#include "export/expression_errors.h"
+#include "expression/expression_errors.h"
 
 namespace kv::expr {
 

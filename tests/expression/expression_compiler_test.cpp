@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "export/expression_errors.h"
-#include "kvmain/expression_compiler.h"
-#include "tests/export/expression_test_support.h"
+#include "expression/expression_compiler.h"
+#include "expression/expression_errors.h"
+#include "tests/expression/expression_test_support.h"
 
 namespace kv::kvmain {
 namespace {

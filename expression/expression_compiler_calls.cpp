@@ -2,7 +2,7 @@
 // function numbers from `function_names`, the number of arguments written picks one of them (the
 // way SUBSTR and STR find their variants), and its letter in `function_types` gives the argument
 // and result types (expression_signatures.h).
-#include "kvmain/expression_compiler_parser.h"
+#include "expression/expression_compiler_parser.h"
 
 namespace kv::kvmain {
 

@@ -6,7 +6,7 @@
 
 #include "common/date_number.h"
 #include "common/text_utils.h"
-#include "export/expression_functions.h"
+#include "expression/expression_functions.h"
 
 namespace kv::expr {
 namespace {

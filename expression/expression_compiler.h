@@ -1,5 +1,5 @@
 // The key-expression compiler of the main menu: turns an expression as the user types it into the
-// postfix byte code that the export program's evaluator runs (export/expression_bytecode.h), and
+// postfix byte code that the export program's evaluator runs (expression/expression_bytecode.h), and
 // works out what an index on it needs: the result type, its decimals, the key type and key length.
 //
 // The language:

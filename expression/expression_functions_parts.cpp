@@ -2,7 +2,7 @@
 // WORD, REPLICATE and STUFF. Positions are 1-based; a part beyond the end of a text is empty.
 #include <algorithm>
 
-#include "export/expression_functions.h"
+#include "expression/expression_functions.h"
 
 namespace kv::expr {
 namespace {

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "common/shared_block.h"
-#include "export/expression_bytecode.h"
-#include "kvmain/expression_compiler_rules.h"
-#include "kvmain/expression_lexer.h"
-#include "kvmain/expression_signatures.h"
+#include "expression/expression_bytecode.h"
+#include "expression/expression_compiler_rules.h"
+#include "expression/expression_lexer.h"
+#include "expression/expression_signatures.h"
 
 namespace kv::kvmain {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "common/basic_numbers.h"
-#include "export/expression_errors.h"
-#include "tests/export/expression_test_support.h"
+#include "expression/expression_errors.h"
+#include "tests/expression/expression_test_support.h"
 #include "tests/support/temp_pc.h"
 
 namespace kv::expr {

@@ -9,9 +9,9 @@
 #include <array>
 #include <span>
 
-#include "export/expression_bytecode.h"
-#include "export/expression_evaluator.h"
-#include "export/expression_value.h"
+#include "expression/expression_bytecode.h"
+#include "expression/expression_evaluator.h"
+#include "expression/expression_value.h"
 
 namespace kv::expr {
 

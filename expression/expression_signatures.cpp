@@ -1,9 +1,9 @@
 // Function names and signature letters of the compiler; see expression_signatures.h.
-#include "kvmain/expression_signatures.h"
+#include "expression/expression_signatures.h"
 
 #include <array>
 
-#include "export/expression_bytecode.h"
+#include "expression/expression_bytecode.h"
 
 namespace kv::kvmain {
 namespace {

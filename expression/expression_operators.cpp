@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "export/expression_context.h"
-#include "export/expression_errors.h"
+#include "expression/expression_context.h"
+#include "expression/expression_errors.h"
 
 namespace kv::expr {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "export/expression_errors.h"
-#include "tests/export/expression_test_support.h"
+#include "expression/expression_errors.h"
+#include "tests/expression/expression_test_support.h"
 
 namespace kv::expr {
 namespace {

@@ -1,10 +1,10 @@
 // Result types, decimals and widths of the compiler's operations; see expression_compiler_rules.h.
-#include "kvmain/expression_compiler_rules.h"
+#include "expression/expression_compiler_rules.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "export/expression_bytecode.h"
+#include "expression/expression_bytecode.h"
 
 namespace kv::kvmain {
 namespace {

@@ -1,9 +1,9 @@
 // Tokens of a key expression; see expression_lexer.h.
-#include "kvmain/expression_lexer.h"
+#include "expression/expression_lexer.h"
 
 #include <array>
 
-#include "export/expression_bytecode.h"
+#include "expression/expression_bytecode.h"
 
 namespace kv::kvmain {
 namespace {

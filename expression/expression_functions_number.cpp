@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "export/expression_functions.h"
+#include "expression/expression_functions.h"
 
 namespace kv::expr {
 namespace {

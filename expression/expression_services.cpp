@@ -3,7 +3,7 @@
 #include <memory>
 #include <random>
 
-#include "export/expression_evaluator.h"
+#include "expression/expression_evaluator.h"
 #include "platform/machine.h"
 
 namespace kv::expr {

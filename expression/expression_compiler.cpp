@@ -1,10 +1,10 @@
 // The key-expression compiler: operators, operands and the entry point (see
 // expression_compiler_parser.h for the parser's invariants). Prefix .NOT. takes an operand of
 // strength 6 (so .NOT. A = B is .NOT. (A = B)), prefix minus one of strength B (so -2^2 is -(2^2)).
-#include "kvmain/expression_compiler.h"
+#include "expression/expression_compiler.h"
 
-#include "kvmain/expression_compiler_parser.h"
-#include "kvmain/expression_constants.h"
+#include "expression/expression_compiler_parser.h"
+#include "expression/expression_constants.h"
 
 namespace kv::kvmain {
 namespace {
