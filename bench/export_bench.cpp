@@ -159,7 +159,7 @@ class ExportBench {
     b.record_number = 1;
     b.index_count = 1;
     b.index_names[0] = "BYNAME";
-    const kv::kvmain::CompiledExpression compiled = kv::kvmain::CompileExpression("NAME", b);
+    const kv::expr::CompiledExpression compiled = kv::expr::CompileExpression("NAME", b);
     b.index_expressions[0] = compiled.code;
     b.index_key_types[0] = "C";
   }

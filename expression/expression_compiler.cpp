@@ -6,7 +6,7 @@
 #include "expression/expression_compiler_parser.h"
 #include "expression/expression_constants.h"
 
-namespace kv::kvmain {
+namespace kv::expr {
 namespace {
 
 inline constexpr int kNotOperand = 6;      // strength of the operand of .NOT.
@@ -164,4 +164,4 @@ CompiledExpression CompileExpression(std::string_view text, const common::Shared
   return compiled;
 }
 
-}  // namespace kv::kvmain
+}  // namespace kv::expr

@@ -1,5 +1,5 @@
-// The key-expression compiler of the main menu: turns an expression as the user types it into the
-// postfix byte code that the export program's evaluator runs (expression/expression_bytecode.h), and
+// The key-expression compiler: turns an expression as the user types it into the
+// postfix byte code that the evaluator runs (expression/expression_bytecode.h), and
 // works out what an index on it needs: the result type, its decimals, the key type and key length.
 //
 // The language:
@@ -25,7 +25,7 @@
 
 #include "common/shared_block.h"
 
-namespace kv::kvmain {
+namespace kv::expr {
 
 inline constexpr int kMaxKeyLength = 100;  // longest character key an index holds
 
@@ -45,4 +45,4 @@ struct CompiledExpression {
 
 CompiledExpression CompileExpression(std::string_view text, const common::SharedBlock& block);
 
-}  // namespace kv::kvmain
+}  // namespace kv::expr

@@ -4,7 +4,7 @@
 // and result types (expression_signatures.h).
 #include "expression/expression_compiler_parser.h"
 
-namespace kv::kvmain {
+namespace kv::expr {
 
 bool Compiler::Call(const Token& name, Operand& out) {
   std::vector<int> numbers = FunctionNumbers(block_.function_names, name.text);
@@ -73,4 +73,4 @@ bool Compiler::CheckArguments(const Signature& signature, const std::vector<Oper
   return true;
 }
 
-}  // namespace kv::kvmain
+}  // namespace kv::expr

@@ -20,7 +20,7 @@
 #include "expression/expression_lexer.h"
 #include "expression/expression_signatures.h"
 
-namespace kv::kvmain {
+namespace kv::expr {
 
 class Compiler {
  public:
@@ -59,4 +59,4 @@ class Compiler {
   int error_position_ = 0;
 };
 
-}  // namespace kv::kvmain
+}  // namespace kv::expr

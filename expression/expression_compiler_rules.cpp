@@ -6,7 +6,7 @@
 
 #include "expression/expression_bytecode.h"
 
-namespace kv::kvmain {
+namespace kv::expr {
 namespace {
 
 inline constexpr int kNumberWidth = 19;  // what a computed number is shown in
@@ -161,4 +161,4 @@ void ApplyFunctionRules(int number, std::span<const Operand> args, const common:
   }
 }
 
-}  // namespace kv::kvmain
+}  // namespace kv::expr

@@ -10,7 +10,7 @@
 
 #include "common/shared_block.h"
 
-namespace kv::kvmain {
+namespace kv::expr {
 
 struct Operand {
   char type = 'N';
@@ -26,4 +26,4 @@ std::optional<Operand> BinaryResult(uint8_t code, const Operand& left, const Ope
 // Fills in the decimals and width of a function's result, whose type is already set.
 void ApplyFunctionRules(int number, std::span<const Operand> args, const common::SharedBlock& block, Operand& result);
 
-}  // namespace kv::kvmain
+}  // namespace kv::expr

@@ -8,7 +8,7 @@
 #include "common/text_utils.h"
 #include "expression/expression_bytecode.h"
 
-namespace kv::kvmain {
+namespace kv::expr {
 
 std::optional<FieldOperand> FindField(const common::SharedBlock& block, std::string_view name) {
   std::string wanted = common::upper_cased(name);
@@ -49,4 +49,4 @@ std::optional<std::string> NumberConstantCode(std::string_view typed, int decima
   return code + value;
 }
 
-}  // namespace kv::kvmain
+}  // namespace kv::expr

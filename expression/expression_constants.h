@@ -17,7 +17,7 @@
 
 #include "common/shared_block.h"
 
-namespace kv::kvmain {
+namespace kv::expr {
 
 struct FieldOperand {
   int number = 0;  // 1-based
@@ -36,4 +36,4 @@ std::string TextConstantCode(std::string_view text);
 std::optional<std::string> NumberConstantCode(std::string_view typed, int decimals);
 double ReadConstant(std::string_view typed);
 
-}  // namespace kv::kvmain
+}  // namespace kv::expr

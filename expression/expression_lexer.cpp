@@ -5,7 +5,7 @@
 
 #include "expression/expression_bytecode.h"
 
-namespace kv::kvmain {
+namespace kv::expr {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -144,4 +144,4 @@ bool Lexer::ReadSymbol() {
 
 LexResult Tokenize(std::string_view text) { return Lexer(text).Run(); }
 
-}  // namespace kv::kvmain
+}  // namespace kv::expr

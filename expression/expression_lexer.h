@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kv::kvmain {
+namespace kv::expr {
 
 enum class TokenKind { kEnd, kName, kText, kNumber, kTrue, kFalse, kOperator, kNot, kLeftParen, kRightParen, kComma };
 
@@ -37,4 +37,4 @@ struct LexResult {
 
 LexResult Tokenize(std::string_view text);
 
-}  // namespace kv::kvmain
+}  // namespace kv::expr

@@ -5,7 +5,7 @@
 
 #include "expression/expression_bytecode.h"
 
-namespace kv::kvmain {
+namespace kv::expr {
 namespace {
 
 struct LetterEntry {
@@ -66,4 +66,4 @@ std::vector<int> FunctionNumbers(std::string_view function_names, std::string_vi
   return numbers;
 }
 
-}  // namespace kv::kvmain
+}  // namespace kv::expr

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kv::kvmain {
+namespace kv::expr {
 
 struct Signature {
   std::string arguments;  // one type letter per argument, '?' = any
@@ -38,4 +38,4 @@ std::optional<Signature> DecodeSignature(char letter);
 // the empty entries right after it. Names are compared without regard to case; none found: empty.
 std::vector<int> FunctionNumbers(std::string_view function_names, std::string_view name);
 
-}  // namespace kv::kvmain
+}  // namespace kv::expr

@@ -24,6 +24,11 @@ class Machine;
 
 namespace kv::kvmain {
 
+// The main menu compiles its key expressions with the expression library's compiler.
+using expr::CompiledExpression;
+using expr::CompileExpression;
+using expr::kMaxKeyLength;
+
 struct IndexPlan {
   std::string name;        // file name without ".NDX"
   std::string expression;  // the key expression as the user typed it

@@ -123,7 +123,7 @@ class ExportRig {
   // the main menu computes it (the compiled expression evaluated in key mode).
   void AddIndex(const std::string& database, const std::string& index, const std::string& expression) {
     OpenRecords(database);
-    const kvmain::CompiledExpression compiled = kvmain::CompileExpression(expression, shared);
+    const expr::CompiledExpression compiled = expr::CompileExpression(expression, shared);
     ASSERT_TRUE(compiled.ok()) << compiled.message();
     int16_t s = -1;
     client::CreateIndex(pc(), s, Dos(index + ".NDX"), expression, static_cast<int16_t>(compiled.key_length),
@@ -158,7 +158,7 @@ class ExportRig {
       std::string text(256, '\0');
       client::copy_from_far(pc(), shared.buffer_segment, 0, text);
       text.resize(text.find('\0'));
-      const kvmain::CompiledExpression compiled = kvmain::CompileExpression(text, shared);
+      const expr::CompiledExpression compiled = expr::CompileExpression(text, shared);
       ASSERT_TRUE(compiled.ok()) << text << ": " << compiled.message();
       shared.index_names[k] = indexes[k];
       shared.index_expressions[k] = compiled.code;
@@ -309,7 +309,7 @@ class ExportRig {
   }
 
   // The key of the record in the record buffer: blank-padded text, or the 8 bytes of a number.
-  std::string Key(const kvmain::CompiledExpression& compiled, uint16_t record, bool deleted) {
+  std::string Key(const expr::CompiledExpression& compiled, uint16_t record, bool deleted) {
     const std::vector<std::string> values = Values();
     shared.record_number = record;
     const expr::EvalInputs inputs{shared, expr::EvalRecord{values, deleted}, false, services};

@@ -9,7 +9,7 @@
 #include "expression/expression_errors.h"
 #include "tests/expression/expression_test_support.h"
 
-namespace kv::kvmain {
+namespace kv::expr {
 namespace {
 
 using namespace kv::test::expr_code;
@@ -354,4 +354,4 @@ TEST_F(ExpressionCompiler, RandomWellTypedExpressionsKeepTheirPromises) {
 }
 
 }  // namespace
-}  // namespace kv::kvmain
+}  // namespace kv::expr

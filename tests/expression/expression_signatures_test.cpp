@@ -7,7 +7,7 @@
 #include "expression/expression_signatures.h"
 #include "tests/expression/expression_test_support.h"
 
-namespace kv::kvmain {
+namespace kv::expr {
 namespace {
 
 using namespace kv::test::expr_code;
@@ -65,4 +65,4 @@ TEST(ExpressionSignatures, NamesFindTheirFunctionNumbers) {
 }
 
 }  // namespace
-}  // namespace kv::kvmain
+}  // namespace kv::expr
