@@ -11,10 +11,9 @@
 //   77      2       adapter
 //   79      177     unused
 //
-// Reading: a missing file, or a record whose drive field is blank, changes nothing. The adapter
-// field can switch the retrace wait off (2), never on. Once a record was read, the printer driver
-// file it names is read too (printer_driver.h). Errors other than a missing file go on to the
-// program's general handler.
+// KVSTART reads the record into the shared block (start/site_settings.h); KVSTART and the main menu
+// write it back. A missing file reads as a record with an empty drive. Errors other than a missing
+// file go on to the program's general handler.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +22,8 @@
 
 #include "common/basic_files.h"
 #include "common/shared_block.h"
-#include "start/start_variables.h"
 
-namespace kv::start {
+namespace kv::common {
 
 inline constexpr std::string_view kSiteFileName = "KV.CFG";
 inline constexpr int kSiteRecordLength = 256;
@@ -41,14 +39,16 @@ struct SiteRecord {
 };
 
 // Record 1 of the site file, or a record with an empty drive when there is no file.
-SiteRecord load_site_record(common::BasicFiles& files);
-
-// Reads KV.CFG into the shared block (data drive and path, show_help, printer letter, the retrace
-// setting) and `last_database`, then the printer driver file. False when there was no site file.
-bool read_site_file(common::SharedBlock& shared, common::BasicFiles& files, StartVariables& v);
+SiteRecord load_site_record(BasicFiles& files);
 
 // Writes record 1 of KV.CFG from data_drive, data_path, database_name, show_help, printer_letter and
 // adapter, creating the file when it is missing.
-void write_site_file(const common::SharedBlock& shared, common::BasicFiles& files);
+void write_site_file(const SharedBlock& shared, BasicFiles& files);
 
+}  // namespace kv::common
+
+// The main menu still names the writer in KVSTART's namespace, where it lived before.
+namespace kv::start {
+using common::kSiteFileName;
+using common::write_site_file;
 }  // namespace kv::start

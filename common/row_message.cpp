@@ -1,9 +1,9 @@
 // Row 24 refusals; see row_message.h.
-#include "start/row_message.h"
+#include "common/row_message.h"
 
 #include "common/prompts.h"
 
-namespace kv::start {
+namespace kv::common {
 namespace {
 
 constexpr int kMessageRow = 24;
@@ -22,4 +22,4 @@ void refuse_on_row_24(common::Console& c, std::string_view message) {
   common::press_enter(c);
 }
 
-}  // namespace kv::start
+}  // namespace kv::common
