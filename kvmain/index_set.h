@@ -67,7 +67,7 @@ class IndexSet {
   void set_primary(int k);
   // Closes every index and frees the key buffer; the shared table is emptied.
   void close_all();
-  // Before a chain: the key buffer goes to the parent process (see far_blocks.h).
+  // Before a chain: the key buffer goes to the parent process (see client/far_blocks.h).
   void hand_over();
 
  private:

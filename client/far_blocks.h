@@ -4,8 +4,8 @@
 //
 // DOS frees every block a program owns when it ends, and a chain ends the main menu. Before it
 // chains, the main menu therefore writes its parent's PSP into the owner word of each such block's
-// memory control block (the paragraph below the block: offset 0 'M' or 'Z', offset 1 the owner):
-// the blocks then belong to the process that runs the chain of programs and stay where they are.
+// memory control block (layout in platform/dos_layouts.h): the blocks then belong to the process
+// that runs the chain of programs and stay where they are.
 //
 // Guarantees:
 //   1. `hand_over_block` changes only the owner word, and only of a block whose control block
@@ -22,7 +22,7 @@ namespace kv::pc {
 class Machine;
 }
 
-namespace kv::kvmain {
+namespace kv::client {
 
 // The PSP of the running program (DOS 62h) and of its parent (the word at PSP:16h).
 uint16_t own_psp(pc::Machine& pc);
@@ -34,4 +34,4 @@ bool hand_over_block(pc::Machine& pc, uint16_t segment);
 // Frees the block at `segment` when it was handed over to the parent (DOS 49h); true when freed.
 bool reclaim_handed_over(pc::Machine& pc, uint16_t segment);
 
-}  // namespace kv::kvmain
+}  // namespace kv::client
