@@ -1,22 +1,17 @@
-// The PC's side of DATE, TIME and RAND: the date and time through DOS (functions 2Ah and 2Ch), and a
+// The PC's side of DATE, TIME and RAND: the date and time through the library's DOS clock, and a
 // random sequence seeded from the time of day when the services are made.
 #include <memory>
 #include <random>
 
+#include "common/dos_routines.h"
 #include "expression/expression_evaluator.h"
-#include "platform/machine.h"
 
 namespace kv::expr {
 namespace {
 
 ClockReading ReadDosClock(pc::Machine& pc) {
-  pc::Regs date;
-  date.set_ah(0x2A);
-  pc.int86(0x21, date);
-  pc::Regs time;
-  time.set_ah(0x2C);
-  pc.int86(0x21, time);
-  return ClockReading{date.cx, date.dh(), date.dl(), time.ch(), time.cl(), time.dh()};
+  const common::DosClock now = common::read_dos_clock(pc);
+  return ClockReading{now.year, now.month, now.day, now.hour, now.minute, now.second};
 }
 
 }  // namespace
