@@ -17,8 +17,8 @@
 #include "common/date_number.h"
 #include "common/text_utils.h"
 #include "export/expression_error_screen.h"
-#include "export/expression_value.h"
 #include "export/record_walk.h"
+#include "expression/expression_value.h"
 
 namespace kv::exporter {
 namespace {

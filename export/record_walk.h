@@ -27,8 +27,8 @@
 #include "common/shared_block.h"
 #include "export/export_engine.h"
 #include "export/export_state.h"
-#include "export/expression_evaluator.h"
 #include "export/search_list.h"
+#include "expression/expression_evaluator.h"
 
 namespace kv::exporter {
 
