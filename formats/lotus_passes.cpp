@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "common/basic_numbers.h"
 #include "common/date_number.h"
 #include "common/text_utils.h"
 #include "formats/lotus_layout.h"
@@ -27,8 +28,12 @@ std::string NumberValue(double value, const LotusColumn* column, bool examining)
   return common::format_number(value, width, column->decimals);
 }
 
-std::string TextValue(const std::string& text, const LotusColumn* column, int current_year) {
-  if (column == nullptr || column->type != 'D') return text;
+std::string TextValue(const std::string& text, const LotusColumn* column, bool examining, int current_year) {
+  if (column == nullptr) return text;
+  if (column->type == 'N' && !examining) {
+    return common::format_number(common::val(text), column->width, column->decimals);
+  }
+  if (column->type != 'D') return text;
   if (common::trim(text).empty()) return {};
   const common::ParsedDate date = common::parse_date(text, current_year);
   return date.error == 0 ? date.stored : std::string();
@@ -68,7 +73,7 @@ std::string LotusValueText(const LotusCell& cell, const LotusColumn* column, boo
       break;
     case LotusCellKind::kLabel:
     case LotusCellKind::kString:
-      value = TextValue(cell.text, column, current_year);
+      value = TextValue(cell.text, column, examining, current_year);
       break;
   }
   return examining ? common::trim(value) : value;

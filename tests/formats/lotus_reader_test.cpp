@@ -66,7 +66,9 @@ TEST(LotusValueText, EachCellKindInEachKindOfColumn) {
       {"label without a year", Label(0, 0, "12-25"), d8, false, "19871225"},
       {"no date in the label", Label(0, 0, "13/01/86"), d8, false, ""},
       {"blank label in a date column", Label(0, 0, "   "), d8, false, ""},
-      {"label in a numeric column stays text", Label(0, 0, "12 apples"), n72, false, "12 apples"},
+      {"label in a numeric column: its value", Label(0, 0, "12 apples"), n72, false, "  12.00"},
+      {"a label of an asterisk is no overflow mark", Label(0, 0, "*5"), n72, false, "   0.00"},
+      {"label in a numeric column, examining", Label(0, 0, " 12 apples"), n72, true, "12 apples"},
       {"string result of a formula", StringResult(0, 0, "abcdef"), c10, false, "abcdef"},
   };
   for (const ValueCase& c : cases) {
