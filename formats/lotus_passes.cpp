@@ -94,7 +94,8 @@ LotusScan ScanDimensions(ByteSource& source) {
     found = true;
   }
   scan.end = {reader.Fault(), reader.BlockPosition()};
-  if (scan.end.ok() && (scan.dimensions.columns < 1 || scan.dimensions.rows < 1)) {
+  // A file without dimensions is no worksheet, whatever else is wrong with it.
+  if (!found || (scan.end.ok() && (scan.dimensions.columns < 1 || scan.dimensions.rows < 1))) {
     scan.end.fault = LotusFault::kNoDimensions;
   }
   return scan;

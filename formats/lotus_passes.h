@@ -3,7 +3,7 @@
 // stops at the first fault, telling the fault and the block position where it was found.
 //
 // Dimension pass (`ScanDimensions`): the counts of the first DIMENSIONS record (last - first + 1).
-// No DIMENSIONS record, or a count below 1, is `kNoDimensions`.
+// No DIMENSIONS record (also in a file cut short), or a count below 1, is `kNoDimensions`.
 //
 // Cell values (`LotusValueText`), for the column of the field table a cell belongs to:
 //   - INTEGER v: in a "D" column the stored date of day number v + 2415019; otherwise the number

@@ -207,6 +207,7 @@ TEST(LotusDimensions, CountsAndFaults) {
       {"10,000 columns", Bof() + Dimensions(0, 0, 9999, 3) + Eof(), LotusFault::kNone, 10000, 4},
       {"no DIMENSIONS", Bof() + Label(0, 0, "a") + Eof(), LotusFault::kNoDimensions, -1, -1},
       {"empty file", "", LotusFault::kNoDimensions, -1, -1},
+      {"a text, cut short as records", "This is no worksheet.\r\n", LotusFault::kNoDimensions, -1, -1},
       {"last row before the first", Bof() + Dimensions(0, 5, 1, 2) + Eof(), LotusFault::kNoDimensions, 2, -2},
       {"empty sheet: last row FFFF", Bof() + Dimensions(0, 0, 0, 0xFFFF) + Eof(), LotusFault::kNoDimensions, 1, 0},
       {"DIMENSIONS too short", Bof() + Record(6, "\0\0\0\0"), LotusFault::kRecordTooShort, -1, -1},
