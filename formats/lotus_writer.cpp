@@ -81,7 +81,7 @@ bool LotusWriter::WriteRecord(std::span<const std::string_view> values) {
     } else if (field.type == 'D') {
       const double day = text.empty() ? 0 : common::date_to_day_number(text);
       if (day != 0) PutNumber(Word(i), row, kLotusDateFormat, day - kLotusDayOffset);
-    } else {
+    } else if (field.type == 'C' || field.type == 'L') {
       PutLabel(Word(i), row, text);
     }
   }

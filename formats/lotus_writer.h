@@ -10,7 +10,8 @@
 //        "N"        NUMBER, the value of the stored text, format byte 0x80 + decimals (at most 15);
 //        "D"        NUMBER, the day number - 2415019, format byte 0xF2; no cell for a blank date or
 //                   a stored text that is no date;
-//        "C", "L"   LABEL, the stored text without trailing blanks.
+//        "C", "L"   LABEL, the stored text without trailing blanks;
+//        "M"        no cell (the record holds only the memo's block number).
 //      A record that would go below row 2048 writes nothing and is counted as left out.
 //   6. EOF (type 1, length 0), the byte 1Ah, then bytes 0 to the end of the block.
 // LABEL cell: type 15, length text + 7, format byte 0xFF, column, row, "'", the text, byte 0.

@@ -76,10 +76,12 @@ TEST(LotusWriter, ColumnWidths) {
   EXPECT_EQ(LotusColumnWidth({"NOTES", 'C', 254, 0}), 255);
 }
 
-TEST(LotusWriter, DatesAndDecimals) {
-  const std::vector<LotusField> fields = {{"D", 'D', 8, 0}, {"N", 'N', 19, 17}};
-  const Written w = Write(0x0404, fields, {{"        ", "3.25 "}, {"ABCDEFGH", "-1"}, {"19000301", ""}}, 3);
-  // Row 1: no date cell; row 2: no date cell for a text that is no date; row 3: 61.
+TEST(LotusWriter, DatesDecimalsAndMemos) {
+  const std::vector<LotusField> fields = {{"D", 'D', 8, 0}, {"N", 'N', 19, 17}, {"M", 'M', 10, 0}};
+  const Written w = Write(
+      0x0404, fields, {{"        ", "3.25 ", "         1"}, {"ABCDEFGH", "-1", "         2"}, {"19000301", "", ""}}, 3);
+  // Row 1: no date cell; row 2: no date cell for a text that is no date; row 3: 61. Memo block
+  // numbers are never written.
   std::map<std::pair<int, int>, std::string> cells;
   MemorySource source(w.bytes);
   LotusRecordReader reader(source);
