@@ -2,13 +2,14 @@
 #include "export/export_formats.h"
 
 #include "export/delimited_export.h"
+#include "export/lotus_export.h"
 
 namespace kv::exporter {
 namespace {
 
 constexpr ExportFormatEntry kFormats[] = {
     {'A', "Pellmark II --  Ver. 2", nullptr},
-    {'L', "Lotus 1-2-3 / Symphony Worksheet", nullptr},
+    {'L', "Lotus 1-2-3 / Symphony Worksheet", &make_export<LotusExport>},
     {'S', "SYLK (MultiPlan) File", nullptr},
     {'D', "DBase II DBF File", nullptr},
     {'V', "VisiCalc / DIF File", nullptr},
