@@ -81,9 +81,10 @@ class TextLineReader {
 std::string ExpandTabs(std::string_view line);
 
 // CleanNumber: the number a text of a foreign file stands for, as the run time writes it (" 1234.5",
-// "-12"): signs in front or behind, thousands separators, currency marks and brackets dropped. An
-// empty text (after leading blanks) stays empty. A value beyond the range of a double is run-time
-// error 6, as reading any such number is.
+// "-12"): signs in front or behind, thousands separators and currency marks dropped; a number in
+// exponent notation ("1e5", "-2.5E-3") read by its value; a number in brackets ("(45)") negative,
+// as accounts write it. An empty text (after leading blanks) stays empty. A value beyond the range
+// of a double is run-time error 6, as reading any such number is.
 std::string CleanNumber(std::string_view text);
 
 // CountDecimals: the number of digits after the point of a plain number text, or -1 when the text is

@@ -130,8 +130,15 @@ TEST(CleanNumber, TextsOfForeignFiles) {
   const Case cases[] = {
       {"1,234.50", " 1234.5"},
       {"$45", " 45"},
-      {"(45)", " 45"},
-      {"1e5", " 15"},
+      // Brackets make a number negative and exponent notation is read by its value: a text is
+      // never turned into another number.
+      {"(45)", "-45"},
+      {"($1,234.50) ", "-1234.5"},
+      {"()", " 0"},
+      {"1e5", " 100000"},
+      {"-2.5E-3", "-.0025"},
+      {"1e", " 1"},
+      {"e5", " 5"},
       {"12-", "-12"},
       {"-12", "-12"},
       {"+7", " 7"},
