@@ -48,6 +48,8 @@ void TextLineReader::begin() {
 void TextLineReader::decide_line_ends() {
   std::string piece(kPieceBytes, '\0');
   bool last_was_cr = false;
+  bool any_cr = false;
+  bool any_lf = false;
   ends_ = LineEnds::kLineFeed;
   source_.rewind();
   for (;;) {
@@ -60,9 +62,12 @@ void TextLineReader::decide_line_ends() {
       ends_ = LineEnds::kCarriageReturnLineFeed;
       break;
     }
+    any_cr = any_cr || bytes.find('\r') != std::string_view::npos;
+    any_lf = any_lf || bytes.find('\n') != std::string_view::npos;
     if (mark != std::string_view::npos) break;
     last_was_cr = !bytes.empty() && bytes.back() == '\r';
   }
+  if (ends_ == LineEnds::kLineFeed && any_cr && !any_lf) ends_ = LineEnds::kCarriageReturn;
   source_.rewind();
 }
 
@@ -91,12 +96,13 @@ bool TextLineReader::read_piece() {
 
 size_t TextLineReader::find_line_end(size_t from) const {
   if (ends_ == LineEnds::kLineFeed) return pending_.find('\n', from);
+  if (ends_ == LineEnds::kCarriageReturn) return pending_.find('\r', from);
   return pending_.find(kCrLf, from);
 }
 
 std::string TextLineReader::ReadTextLine() {
   if (ends_ == LineEnds::kUndecided) begin();
-  const size_t end_length = ends_ == LineEnds::kLineFeed ? 1 : 2;
+  const size_t end_length = ends_ == LineEnds::kCarriageReturnLineFeed ? 2 : 1;
   for (;;) {
     const size_t end = find_line_end(std::max(searched_, start_));
     if (end != std::string::npos) {
@@ -214,6 +220,17 @@ int CountDecimals(std::string_view text) {
     }
   }
   return decimals;
+}
+
+int64_t WholeNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t n = 0;
+  for (; i < text.size() && is_digit(text[i]); ++i)
+    n = std::min<int64_t>(n * 10 + (text[i] - '0'), kLargestWholeNumber);
+  return negative ? -n : n;
 }
 
 std::string StripQuotes(std::string_view text) {

@@ -51,6 +51,7 @@ TEST(ReadTextLine, LineEnds) {
       {"a\nb\r\nc\rd\r\n", {"a\nb", "c\rd"}},  // a file with CR LF: a lone LF or CR is text
       {"a\nb\n\nc", {"a", "b", "", "c"}},      // a file without CR LF: LF ends lines
       {"a\rb\n", {"a\rb"}},
+      {"a\rb\r\rc", {"a", "b", "", "c"}},  // no line feed anywhere: CR ends lines (old Macintosh files)
       {"", {}},
       {"\r\n", {""}},
       {"a\r\nb\x1a\r\nc\r\n", {"a", "b"}},  // 1Ah ends the text
@@ -87,6 +88,30 @@ TEST(ReadTextLine, ACrLfPairSplitAcrossPiecesIsStillOne) {
 TEST(ReadTextLine, VeryLongLines) {
   const std::string long_line(100000, 'q');
   EXPECT_EQ(lines_of(long_line + "\r\nend\r\n", 128), (Lines{long_line, "end"}));
+}
+
+TEST(ReadTextLine, CarriageReturnLinesAcrossPieces) {
+  EXPECT_EQ(lines_of("ID;P\rC;K1\rE\r", 3), (Lines{"ID;P", "C;K1", "E"}));
+}
+
+TEST(WholeNumber, NeverFailsAndStaysInItsRange) {
+  struct Case {
+    std::string text;
+    int64_t expected;
+  };
+  const Case cases[] = {
+      {"25", 25},
+      {"  7;X", 7},
+      {"-3", -3},
+      {"+4", 4},
+      {"2.9", 2},
+      {"", 0},
+      {"abc", 0},
+      {"1e9", 1},
+      {"1000000000", 1000000000},
+      {std::string(400, '9'), kLargestWholeNumber},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WholeNumber(c.text), c.expected) << c.text;
 }
 
 TEST(ExpandTabs, TabsReachTheNextMultipleOfEightAndOddCharactersBecomeBlanks) {
