@@ -60,12 +60,12 @@ TEST(RecordValues, DatesForExportAndPaddedCharacterFields) {
 // A format that writes the record count into its header, the way the worksheet formats do.
 class CountingFormat final : public exporter::ExportFormat {
  public:
-  exporter::FormatTexts Texts() const override { return {"Counted", " C N T ", "CNT", "*.CNT", "CNT", ".CNT"}; }
-  bool NeedsExactCount() const override { return true; }
-  void WriteHeader(exporter::TransferRecord& r) override {
+  exporter::FormatTexts texts() const override { return {"Counted", " C N T ", "CNT", "*.CNT", "CNT", ".CNT"}; }
+  bool needs_exact_count() const override { return true; }
+  void write_header(exporter::TransferRecord& r) override {
     r.sink("count " + std::to_string(int(r.RecordCount)) + "\r\n");
   }
-  void WriteRecord(exporter::TransferRecord& r) override { r.sink(common::trim(r.values[0]) + "\r\n"); }
+  void write_record(exporter::TransferRecord& r) override { r.sink(common::trim(r.values[0]) + "\r\n"); }
 };
 
 std::string CountedExport(const std::string& range_keys, int primary) {
@@ -78,7 +78,8 @@ std::string CountedExport(const std::string& range_keys, int primary) {
     common::Console console(pc, shared);
     common::BasicFiles files(pc);
     common::ProgramExits exits(console, files);
-    exporter::ExportEngine engine(console, [&] { common::load_main_menu(exits); });
+    common::EngineCalls calls(console, [&] { common::load_main_menu(exits); });
+    exporter::ExportEngine engine(calls);
     exporter::RecordWalk walk(engine, shared);
     exporter::ExportState state;
     exporter::FieldSelection selection;
