@@ -1,6 +1,7 @@
 // The export menu's formats; see export_formats.h.
 #include "export/export_formats.h"
 
+#include "export/dbase2_export.h"
 #include "export/delimited_export.h"
 
 namespace kv::exporter {
@@ -10,7 +11,7 @@ constexpr ExportFormatEntry kFormats[] = {
     {'A', "Pellmark II --  Ver. 2", nullptr},
     {'L', "Lotus 1-2-3 / Symphony Worksheet", nullptr},
     {'S', "SYLK (MultiPlan) File", nullptr},
-    {'D', "DBase II DBF File", nullptr},
+    {'D', "DBase II DBF File", &make_export<Dbase2Export>},
     {'V', "VisiCalc / DIF File", nullptr},
     {'C', "Character Separated ASCII File", &make_export<DelimitedExport>},
     {'T', "Table ASCII File", nullptr},

@@ -1,6 +1,7 @@
 // The import menu's formats; see import_formats.h.
 #include "import/import_formats.h"
 
+#include "import/dbase2_import.h"
 #include "import/delimited_import.h"
 
 namespace kv::import {
@@ -8,7 +9,7 @@ namespace {
 
 constexpr ImportFormatEntry kFormats[] = {
     {'A', "Pellmark II", nullptr},           {'L', "Lotus 1-2-3 / Symphony Worksheet", nullptr},
-    {'S', "SYLK (Multiplan) file", nullptr}, {'D', "DBase II file", nullptr},
+    {'S', "SYLK (Multiplan) file", nullptr}, {'D', "DBase II file", &make_import<Dbase2Import>},
     {'V', "VisiCalc / DIF file", nullptr},   {'C', "Character Separated ASCII File", &make_import<DelimitedImport>},
     {'T', "Table ASCII File", nullptr},      {'P', "PFS file", nullptr},
 };

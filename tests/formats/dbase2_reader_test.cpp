@@ -7,28 +7,15 @@
 #include <vector>
 
 #include "formats/dbase2_reader.h"
+#include "tests/formats/dbase2_files.h"
 #include "tests/support/fuzz_inputs.h"
 
 namespace kv::formats {
 namespace {
 
 using namespace std::string_literals;
-
-std::string word(int value) { return {static_cast<char>(value & 0xff), static_cast<char>((value >> 8) & 0xff)}; }
-
-std::string descriptor(std::string name, char type, int width, int decimals = 0) {
-  name.resize(11, '\0');
-  return name + type + static_cast<char>(width) + word(0) + static_cast<char>(decimals);
-}
-
-// A header of `descriptors` (end mark after them unless `end_mark` is false), padded to 521 bytes.
-std::string header(int count, int record_length, const std::vector<std::string>& descriptors, bool end_mark = true) {
-  std::string h = std::string("\x02", 1) + word(count) + "\x0c\x18\x56" + word(record_length);
-  for (const std::string& d : descriptors) h += d;
-  if (end_mark) h += '\x0d';
-  h.resize(521, '\0');
-  return h;
-}
+using test::dbase2_descriptor;
+using test::dbase2_header;
 
 struct Read {
   Dbase2Fault fault = Dbase2Fault::kNone;
@@ -79,7 +66,7 @@ TEST(Dbase2Reader, PublicSampleGivesTheValuesSheetJsReads) {
 }
 
 TEST(Dbase2Reader, DamagedOrForeignHeadersAreRefusedWithTheirFault) {
-  const std::string one_field = descriptor("NAME", 'C', 5);
+  const std::string one_field = dbase2_descriptor("NAME", 'C', 5);
   std::string thirty_three;
   struct Case {
     const char* what;
@@ -87,16 +74,16 @@ TEST(Dbase2Reader, DamagedOrForeignHeadersAreRefusedWithTheirFault) {
     Dbase2Fault fault;
   } cases[] = {
       {"empty file", "", Dbase2Fault::kNotDbase2},
-      {"dBASE III file", "\x03" + header(0, 6, {one_field}).substr(1), Dbase2Fault::kNotDbase2},
-      {"dBASE III with memo", "\x83" + header(0, 6, {one_field}).substr(1), Dbase2Fault::kNotDbase2},
-      {"FoxPro file", "\x30" + header(0, 6, {one_field}).substr(1), Dbase2Fault::kNotDbase2},
+      {"dBASE III file", "\x03" + dbase2_header(0, 6, {one_field}).substr(1), Dbase2Fault::kNotDbase2},
+      {"dBASE III with memo", "\x83" + dbase2_header(0, 6, {one_field}).substr(1), Dbase2Fault::kNotDbase2},
+      {"FoxPro file", "\x30" + dbase2_header(0, 6, {one_field}).substr(1), Dbase2Fault::kNotDbase2},
       {"a file of 3 bytes", std::string("\x02\xff\xff", 3), Dbase2Fault::kHeaderCut},
-      {"cut inside a descriptor", header(1, 6, {one_field}).substr(0, 20), Dbase2Fault::kHeaderCut},
-      {"cut before the end mark", header(1, 6, {one_field}).substr(0, 24), Dbase2Fault::kHeaderCut},
-      {"end mark first", header(1, 6, {}), Dbase2Fault::kNoFields},
-      {"a field of width 0", header(1, 6, {one_field, descriptor("X", 'C', 0)}), Dbase2Fault::kZeroWidth},
-      {"record length smaller than the fields", header(1, 5, {one_field}), Dbase2Fault::kShortRecordLength},
-      {"record length 0", header(1, 0, {one_field}), Dbase2Fault::kShortRecordLength},
+      {"cut inside a descriptor", dbase2_header(1, 6, {one_field}).substr(0, 20), Dbase2Fault::kHeaderCut},
+      {"cut before the end mark", dbase2_header(1, 6, {one_field}).substr(0, 24), Dbase2Fault::kHeaderCut},
+      {"end mark first", dbase2_header(1, 6, {}), Dbase2Fault::kNoFields},
+      {"a field of width 0", dbase2_header(1, 6, {one_field, dbase2_descriptor("X", 'C', 0)}), Dbase2Fault::kZeroWidth},
+      {"record length smaller than the fields", dbase2_header(1, 5, {one_field}), Dbase2Fault::kShortRecordLength},
+      {"record length 0", dbase2_header(1, 0, {one_field}), Dbase2Fault::kShortRecordLength},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -107,12 +94,12 @@ TEST(Dbase2Reader, DamagedOrForeignHeadersAreRefusedWithTheirFault) {
 }
 
 TEST(Dbase2Reader, DescriptorsFollowTheFileNotTheirPadding) {
-  std::string with_nul = descriptor("AB", 'c', 4, 0);
+  std::string with_nul = dbase2_descriptor("AB", 'c', 4, 0);
   with_nul[1] = '\0';  // "A", NUL, then "B" at byte 2
   with_nul[2] = 'B';
-  std::string eleven = descriptor("ABCDEFGHIJ", 'N', 6, 2);
+  std::string eleven = dbase2_descriptor("ABCDEFGHIJ", 'N', 6, 2);
   eleven[10] = 'K';  // byte 10 is never part of the name
-  const std::string bytes = header(1, 11, {with_nul, eleven}) + " ab  1.50";
+  const std::string bytes = dbase2_header(1, 11, {with_nul, eleven}) + " ab  1.50";
   const Read r = read_all(bytes);
   ASSERT_EQ(r.fault, Dbase2Fault::kNone);
   ASSERT_EQ(r.header.fields.size(), 2u);
@@ -124,8 +111,8 @@ TEST(Dbase2Reader, DescriptorsFollowTheFileNotTheirPadding) {
 
 TEST(Dbase2Reader, ThirtyTwoDescriptorsWithoutEndMarkStopAtThe32nd) {
   std::vector<std::string> descriptors;
-  for (int i = 0; i < 32; ++i) descriptors.push_back(descriptor("F" + std::to_string(i + 1), 'C', 1));
-  std::string bytes = header(1, 33, descriptors, false).substr(0, 520);
+  for (int i = 0; i < 32; ++i) descriptors.push_back(dbase2_descriptor("F" + std::to_string(i + 1), 'C', 1));
+  std::string bytes = dbase2_header(1, 33, descriptors, false).substr(0, 520);
   bytes += 'Z';  // where the end mark would be: never looked at
   bytes += " " + std::string(32, 'x');
   const Read r = read_all(bytes);
@@ -138,7 +125,7 @@ TEST(Dbase2Reader, ThirtyTwoDescriptorsWithoutEndMarkStopAtThe32nd) {
 
 TEST(Dbase2Reader, RecordsWalkByTheRecordLength) {
   // Record length 9 for 5 + 2 bytes of fields: one filler byte after each record's fields.
-  const std::string h = header(3, 9, {descriptor("NAME", 'C', 5), descriptor("N", 'N', 2)});
+  const std::string h = dbase2_header(3, 9, {dbase2_descriptor("NAME", 'C', 5), dbase2_descriptor("N", 'N', 2)});
   const std::string bytes = h + " Ab\0cd 7#"s + "*  xy 12#" + "  z     #" + "\x1a" + "garbage after the count";
   const Read r = read_all(bytes);
   ASSERT_EQ(r.fault, Dbase2Fault::kNone);
@@ -151,7 +138,7 @@ TEST(Dbase2Reader, RecordsWalkByTheRecordLength) {
 }
 
 TEST(Dbase2Reader, RecordsTheFileLacksAreCountedNotInvented) {
-  const std::string h = header(65535, 10, {descriptor("A", 'C', 4), descriptor("B", 'C', 5)});
+  const std::string h = dbase2_header(65535, 10, {dbase2_descriptor("A", 'C', 4), dbase2_descriptor("B", 'C', 5)});
   struct Case {
     const char* what;
     std::string records;
