@@ -45,6 +45,8 @@ void TextLineReader::begin() {
 void TextLineReader::decide_line_ends() {
   std::string piece(kPieceBytes, '\0');
   bool last_was_cr = false;
+  bool seen_cr = false;
+  bool seen_lf = false;
   ends_ = LineEnds::kLineFeed;
   source_.rewind();
   for (;;) {
@@ -57,9 +59,12 @@ void TextLineReader::decide_line_ends() {
       ends_ = LineEnds::kCarriageReturnLineFeed;
       break;
     }
+    seen_cr = seen_cr || bytes.find('\r') != std::string_view::npos;
+    seen_lf = seen_lf || bytes.find('\n') != std::string_view::npos;
     if (mark != std::string_view::npos) break;
     last_was_cr = !bytes.empty() && bytes.back() == '\r';
   }
+  if (ends_ == LineEnds::kLineFeed && seen_cr && !seen_lf) ends_ = LineEnds::kCarriageReturn;
   source_.rewind();
 }
 
@@ -88,12 +93,13 @@ bool TextLineReader::read_piece() {
 
 size_t TextLineReader::find_line_end(size_t from) const {
   if (ends_ == LineEnds::kLineFeed) return pending_.find('\n', from);
+  if (ends_ == LineEnds::kCarriageReturn) return pending_.find('\r', from);
   return pending_.find(kCrLf, from);
 }
 
 std::string TextLineReader::ReadTextLine() {
   if (ends_ == LineEnds::kUndecided) begin();
-  const size_t end_length = ends_ == LineEnds::kLineFeed ? 1 : 2;
+  const size_t end_length = ends_ == LineEnds::kCarriageReturnLineFeed ? 2 : 1;
   for (;;) {
     const size_t end = find_line_end(std::max(searched_, start_));
     if (end != std::string::npos) {

@@ -5,8 +5,10 @@
 //   1. Line ends: in a source that holds at least one CR LF pair anywhere, only the pair CR LF ends
 //      a line and a CR or LF alone is part of the line (so line feeds inside quoted texts of DOS
 //      files stay in the text). A source without any CR LF pair has its lines ended by a line feed
-//      alone, as most text files written on Linux do. Which of the two holds is decided once, by a
-//      look at the whole source before the first line is handed out.
+//      alone, as most text files written on Linux do; one without any line feed at all but with a
+//      CR has its lines ended by a CR alone, as older Macintosh programs write them. Which of the
+//      three holds is decided once, by a look at the whole source before the first line is handed
+//      out.
 //   2. The byte 1Ah ends the text, as it does in DOS text files: nothing after it is ever read.
 //   3. At the end the rest (possibly empty) is the last line, then `at_end` turns true and every
 //      further call returns an empty line. A source ending in a line end therefore has no empty
@@ -45,7 +47,7 @@ class MemorySource final : public ByteSource {
   size_t position_ = 0;
 };
 
-enum class LineEnds { kUndecided, kCarriageReturnLineFeed, kLineFeed };
+enum class LineEnds { kUndecided, kCarriageReturnLineFeed, kLineFeed, kCarriageReturn };
 
 inline constexpr char kTextEndMark = '\x1a';
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

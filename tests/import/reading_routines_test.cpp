@@ -51,6 +51,7 @@ TEST(ReadTextLine, LineEnds) {
       {"a\nb\r\nc\rd\r\n", {"a\nb", "c\rd"}},  // a file with CR LF: a lone LF or CR is text
       {"a\nb\n\nc", {"a", "b", "", "c"}},      // a file without CR LF: LF ends lines
       {"a\rb\n", {"a\rb"}},
+      {"a\rb\r\rc", {"a", "b", "", "c"}},  // neither CR LF nor LF: CR ends lines
       {"", {}},
       {"\r\n", {""}},
       {"a\r\nb\x1a\r\nc\r\n", {"a", "b"}},  // 1Ah ends the text
