@@ -10,6 +10,7 @@ namespace {
 using common::Colour;
 
 constexpr int kMessageRow = 24;
+constexpr int kReportRow = 5;  // "Records written: " and the report's lines below it
 constexpr int kFormatPromptCol = 30;
 
 void program_disk_prompt(ImportProgram& p) {
@@ -41,6 +42,10 @@ void FinishImport(ImportProgram& p) {
   p.shared.menu_request = 0;
   common::close_all_files(p.exits);
   common::open_screen(s, "T r a n s f e r   C o m p l e t e");
+  p.report.records_written = p.target.LastWritten();
+  s.at(kReportRow, 1);
+  s.print_in(Colour::kNormal, 1, "Records written: " + common::count_text(p.report.records_written));
+  common::show_report_notes(p.console, p.report, kReportRow + 2);
   s.at(kMessageRow, 1);
   common::press_enter(p.console);
   common::close_all_files(p.exits);

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/engine_calls.h"
 #include "common/shared_block.h"
 #include "import/field_table.h"
 
@@ -39,13 +40,10 @@ inline constexpr int16_t kOverwriteMode = 2;
 // The last record number the client interface can carry.
 inline constexpr uint32_t kLastRecordNumber = 65535;
 
-// Makes one engine call and returns its status, after the error screen has seen it.
-using EngineCall = std::function<int16_t(const std::function<int16_t()>&)>;
-
 class TargetDatabase {
  public:
-  TargetDatabase(pc::Machine& pc, common::SharedBlock& shared, FieldTable& table, EngineCall engine)
-      : pc_(pc), shared_(shared), table_(table), engine_(std::move(engine)) {}
+  TargetDatabase(pc::Machine& pc, common::SharedBlock& shared, FieldTable& table, common::EngineCalls& engine)
+      : pc_(pc), shared_(shared), table_(table), engine_(engine) {}
   ~TargetDatabase();
   TargetDatabase(const TargetDatabase&) = delete;
   TargetDatabase& operator=(const TargetDatabase&) = delete;
@@ -78,7 +76,7 @@ class TargetDatabase {
   pc::Machine& pc_;
   common::SharedBlock& shared_;
   FieldTable& table_;
-  EngineCall engine_;
+  common::EngineCalls& engine_;
   bool open_ = false;
   uint16_t field_block_ = 0;
   uint16_t record_buffer_ = 0;

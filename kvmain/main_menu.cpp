@@ -175,7 +175,7 @@ MenuStatus MainMenu::status() const {
 void MainMenu::select_database() {
   FilePicker picker{"S e l e c t   D a t a b a s e", "*.DBF", "Database", true, shared_.data_drive, shared_.data_path};
   std::string name;
-  if (pick_file(console_, picker, name) != PickEnd::kChosen) return;
+  if (pick_file(console_, picker, name) != ScreenEnd::kContinue) return;
   const Selection before{shared_.data_drive, shared_.data_path, shared_.database_name, shared_.index_number,
                          shared_.export_search_state};
   close_database();

@@ -34,7 +34,7 @@ std::vector<int> ExportedNumbers(const std::string& file) {
 }
 
 // Keys after the Range screen: every field, no name line.
-const std::string kAfterRange = "{F3}{F10}{Down}{Down}N{F10}";
+const std::string kAfterRange = "{F3}{F10}{Down}{Down}N{F10}{Enter}";
 
 struct IndexCase {
   const char* what;

@@ -1,0 +1,20 @@
+// The import menu's formats; see import_formats.h.
+#include "import/import_formats.h"
+
+#include "import/delimited_import.h"
+
+namespace kv::import {
+namespace {
+
+constexpr ImportFormatEntry kFormats[] = {
+    {'A', "Pellmark II", nullptr},           {'L', "Lotus 1-2-3 / Symphony Worksheet", nullptr},
+    {'S', "SYLK (Multiplan) file", nullptr}, {'D', "DBase II file", nullptr},
+    {'V', "VisiCalc / DIF file", nullptr},   {'C', "Character Separated ASCII File", &make_import<DelimitedImport>},
+    {'T', "Table ASCII File", nullptr},      {'P', "PFS file", nullptr},
+};
+
+}  // namespace
+
+std::span<const ImportFormatEntry> import_formats() { return kFormats; }
+
+}  // namespace kv::import
