@@ -33,13 +33,13 @@ std::string location(const char* statement, int number) {
 Attempt try_open(pc::Machine& pc, std::string_view name, uint8_t access) {
   CriticalErrorTrap trap(pc, CriticalAnswer::kFail);
   const pc::dos::Result r = pc::dos::open(pc, name, access);
-  return r.ok() ? Attempt{r.value, 0} : Attempt{0, error_for(trap, r.error)};
+  return r.ok() ? Attempt{r.value, 0} : Attempt{0, error_for(trap, r.error), r.error};
 }
 
 Attempt try_create(pc::Machine& pc, std::string_view name) {
   CriticalErrorTrap trap(pc, CriticalAnswer::kFail);
   const pc::dos::Result r = pc::dos::create(pc, name);
-  return r.ok() ? Attempt{r.value, 0} : Attempt{0, error_for(trap, r.error)};
+  return r.ok() ? Attempt{r.value, 0} : Attempt{0, error_for(trap, r.error), r.error};
 }
 
 int try_change_directory(pc::Machine& pc, std::string_view path) {

@@ -64,7 +64,8 @@ uint32_t seek(pc::Machine& pc, uint16_t handle, int64_t offset, uint8_t mode, co
 // used where one failure leads to another attempt.
 struct Attempt {
   uint16_t handle = 0;
-  int error = 0;  // run-time error number, 0 on success
+  int error = 0;          // run-time error number, 0 on success
+  uint8_t dos_error = 0;  // the DOS error it came from
 };
 Attempt try_open(pc::Machine& pc, std::string_view name, uint8_t access);
 Attempt try_create(pc::Machine& pc, std::string_view name);

@@ -4,6 +4,7 @@
 #include "common/basic_errors.h"
 #include "common/basic_file_io.h"
 #include "common/prompts.h"
+#include "platform/dos_arena.h"
 #include "platform/dos_calls.h"
 
 namespace kv::import {
@@ -40,11 +41,12 @@ std::unique_ptr<DosSource> OpenSource(ImportProgram& p) {
   const std::string name = st.SourceDrive + st.SourcePath + st.SourceName;
   const common::file_io::Attempt opened = common::file_io::try_open(p.pc, name, pc::dos::kReadOnly);
   if (opened.error == 0) return std::make_unique<DosSource>(p.pc, opened.handle);
-  if (!is_missing_file(opened.error)) common::raise_error(opened.error, "OPEN #2");
+  const bool too_large = opened.dos_error == pc::dos_error::kInvalidData;
+  if (!too_large && !is_missing_file(opened.error)) common::raise_error(opened.error, "OPEN #2");
   common::Screen& s = p.screen();
   s.clear_screen();
   s.at(kMessageRow, kMessageCol);
-  s.print_in(common::Colour::kNormal, 1, name + " not found !!!");
+  s.print_in(common::Colour::kNormal, 1, name + (too_large ? " is too large for DOS !!!" : " not found !!!"));
   s.at(kMessageRow + 2, kMessageCol);
   common::press_enter(p.console);
   return nullptr;
