@@ -157,6 +157,15 @@ void TargetDatabase::FinishRows() {
   row_pending_ = false;
 }
 
+void TargetDatabase::Flush() {
+  if (!open_) return;
+  int16_t status = 0;
+  engine_([&] {
+    client::FlushDataFile(pc_, status, kImportDataSlot);
+    return status;
+  });
+}
+
 void TargetDatabase::close(bool checked) {
   if (open_) {
     int16_t status = 0;
