@@ -41,6 +41,7 @@ void FinishImport(ImportProgram& p) {
   p.console.quit_action = nullptr;
   p.shared.menu_request = 0;
   common::close_all_files(p.exits);
+  p.target.Flush();
   common::open_screen(s, "T r a n s f e r   C o m p l e t e");
   p.report.records_written = p.target.LastWritten();
   note_losses(p.report, p.target.losses());
