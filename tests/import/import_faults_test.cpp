@@ -162,13 +162,30 @@ TEST(ImportSource, BadSourcesImportWithoutFault) {
   }
 }
 
-TEST(ImportSource, AnEmptyFileHasNoFieldsToConfirm) {
-  ImportRig rig("C{F10}{Enter}{F10}{Enter}{Esc}{Esc}{Esc}{Esc}");
-  rig.write_data("EMPTY.ASC", "");
+TEST(ImportSource, AnEmptyFileIsSaidToBeEmptyAndNothingIsMade) {
+  for (const std::string& bytes : {std::string(), std::string("\x1a")}) {
+    ImportRig rig("C{F10}{Enter}{F10}{Enter}");
+    rig.write_data("EMPTY.ASC", bytes);
+    rig.run();
+    ASSERT_FALSE(rig.snapshots().empty());
+    const std::string& last = rig.snapshots().back();
+    EXPECT_NE(last.find("Empty file !!!"), std::string::npos) << last;
+    EXPECT_EQ(rig.first_showing("F i e l d"), -1) << "no Fields Adjust table";
+    EXPECT_FALSE(std::filesystem::exists(rig.data_folder() / "EMPTY.DBF"));
+    EXPECT_EQ(rig.rig.started, (std::vector<std::string>{"KVMAIN"}));
+    EXPECT_EQ(rig.shared.database_name, "OLD");
+  }
+}
+
+TEST(ImportSource, NoFieldsToImportRefusedOnACleanRow25) {
+  // F10 in Fields Adjust with every field off: the message, and the prompt alone on row 25.
+  ImportRig rig("C{F10}{Enter}{F10}N{Enter}{F10}{Esc}{Esc}{Esc}{Esc}");
+  rig.write_data("ONE.ASC", "A\r\nx\r\n");
   rig.run();
   const int message = rig.first_showing("No fields were selected !!");
   ASSERT_GE(message, 0);
-  EXPECT_GE(rig.first_showing("No fields were selected !!", static_cast<size_t>(message) + 1), 0);  // asked again
+  const std::string& shot = rig.snapshots()[static_cast<size_t>(message)];
+  EXPECT_NE(shot.find("\nPress Enter to Continue" + std::string(57, ' ') + "\n"), std::string::npos) << shot;
   EXPECT_EQ(rig.rig.started, (std::vector<std::string>{"KVMAIN"}));
   EXPECT_EQ(rig.shared.database_name, "OLD");
 }

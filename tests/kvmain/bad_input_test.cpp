@@ -65,6 +65,8 @@ const BadCase kCases[] = {
      "Key expression: Missing ) at position 11"},
     {"index name with a blank", nullptr, "CUSTOMER", "XCa b{Enter}NAME{F10}{Enter}{Esc}Q",
      "An index name is 1 to 8 letters, digits or $"},
+    {"index name of a device", nullptr, "CUSTOMER", "XCcon{Enter}UPPER(NAME){F10}{Enter}{Esc}Q",
+     "CON is the name of a DOS device, not of a file"},
     {"index name in use", nullptr, "CUSTOMER", "XCcustname{Enter}NAME{F10}{Enter}{Esc}Q",
      "CUSTOMER already has the index CUSTNAME"},
     {"condition that is not logical", nullptr, "CUSTOMER", "FNAME{F10}{Enter}{Esc}Q",
