@@ -43,7 +43,7 @@ constexpr Column kColumns[] = {
     {"NAME", 'C', 20, 0}, {"STREET", 'C', 25, 0}, {"CITY", 'C', 15, 0},  {"ZIP", 'C', 5, 0},  {"AMOUNT", 'N', 10, 2},
     {"COUNT", 'N', 6, 0}, {"SINCE", 'D', 8, 0},   {"ACTIVE", 'L', 1, 0}, {"CODE", 'C', 8, 0}, {"NOTE", 'C', 2, 0}};
 constexpr int kRecordBytes = 100;
-constexpr const char* kKeys = "C{Enter}{F10}{F3}{F10}{F10}";
+constexpr const char* kKeys = "C{Enter}{F10}{F3}{F10}{F10}{Enter}";
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 

@@ -175,7 +175,7 @@ struct DialogRun {
 // current again.
 Next change_drive_path(Console& c, DirectoryDialog& d) {
   if (enter_directory(c.pc, c.shared.data_drive, c.shared.data_path) != 0) raise_path_error("directory_dialog");
-  if (drive_selection(c, d.dlg_drive, d.dlg_path) == SelectionEnd::kChosen) return Next::kRescan;
+  if (drive_selection(c, d.dlg_drive, d.dlg_path) == ScreenEnd::kContinue) return Next::kRescan;
   enter_directory(c.pc, d.dlg_drive, d.dlg_path);
   return Next::kRedraw;
 }
@@ -256,7 +256,7 @@ NameVerdict check_name_characters(std::string_view name) {
   return NameVerdict::kAccepted;
 }
 
-DialogEnd directory_dialog(Console& c, DirectoryDialog& d) {
+ScreenEnd directory_dialog(Console& c, DirectoryDialog& d) {
   fill_defaults(c.shared, d);
   DialogRun run;
   run.typed = d.dlg_name;
@@ -269,8 +269,8 @@ DialogEnd directory_dialog(Console& c, DirectoryDialog& d) {
       if (next == Next::kRedraw) draw_dialog(c, d, run.listing, run.first);
       ask_name(c, d, run.typed);
       next = after_name_key(c, d, run);
-      if (next == Next::kAccepted) return DialogEnd::kAccepted;
-      if (next == Next::kCancelled) return DialogEnd::kCancelled;
+      if (next == Next::kAccepted) return ScreenEnd::kContinue;
+      if (next == Next::kCancelled) return ScreenEnd::kBack;
     }
   }
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/screen_end.h"
 
 namespace kv::common {
 
@@ -34,11 +35,6 @@ struct DirectoryDialog {
   std::string dlg_kind_title;  // the same, letter-spaced for the title
   int16_t dlg_strip_dr = 0;    // nonzero: only names ending in "DR", shown without it, at most 6 long
   int16_t dlg_overwrite = 0;   // out: 1 when the user agreed to replace an existing file
-};
-
-enum class DialogEnd {
-  kAccepted,   // Enter or F10 with a valid name (`key` holds Enter or F10)
-  kCancelled,  // Esc (`key` holds Esc)
 };
 
 // The normal form of a directory path: blanks (codes 0..32) removed at both ends, upper case, a "\"
@@ -68,6 +64,6 @@ NameVerdict check_name_characters(std::string_view name);
 // Shows the dialog until a valid name is accepted or the user presses Esc; the quit key runs the
 // program's `quit_action`. A directory of the parameters that cannot be entered is a path error
 // (75), which goes to the program's error handler.
-DialogEnd directory_dialog(Console& c, DirectoryDialog& d);
+ScreenEnd directory_dialog(Console& c, DirectoryDialog& d);
 
 }  // namespace kv::common

@@ -158,13 +158,13 @@ int check_drive_path(pc::Machine& pc, std::string_view drive, std::string_view p
   return usable_despite(error) ? 0 : error;
 }
 
-SelectionEnd drive_selection(Console& c, std::string& drive, std::string& path) {
+ScreenEnd drive_selection(Console& c, std::string& drive, std::string& path) {
   const Pair entry{drive, resolved_path(c.pc, drive, path)};
   Pair now = entry;
   for (;;) {
     draw_selection(c, now);
     const FieldResult r = edit_fields(c, now);
-    if (r == FieldResult::kCancelled) return SelectionEnd::kCancelled;
+    if (r == FieldResult::kCancelled) return ScreenEnd::kBack;
     if (r == FieldResult::kRefused) {
       now = entry;
       continue;
@@ -173,7 +173,7 @@ SelectionEnd drive_selection(Console& c, std::string& drive, std::string& path) 
     if (check_drive_path(c.pc, now.drive, now.path) == 0) {
       drive = now.drive;
       path = now.path;
-      return SelectionEnd::kChosen;
+      return ScreenEnd::kContinue;
     }
     c.screen.error_beep();
     refuse(c, "Error reading drive/path: " + now.drive + now.path);

@@ -16,19 +16,15 @@
 #include <string_view>
 
 #include "common/console.h"
+#include "common/screen_end.h"
 
 namespace kv::common {
 
 // The name of the file the check writes and deletes.
 inline constexpr std::string_view kWriteTestName = "KV.TST";
 
-enum class SelectionEnd {
-  kChosen,     // F10 and the check passed
-  kCancelled,  // Esc
-};
-
 // Edits `drive` ("X:") and `path` (normal form).
-SelectionEnd drive_selection(Console& c, std::string& drive, std::string& path);
+ScreenEnd drive_selection(Console& c, std::string& drive, std::string& path);
 
 // The check of a drive and path: enter the directory, then create, close and delete KV.TST there.
 // The run-time error that failed it, or 0 when the directory can be used; 53, 61, 67 and 70 count as

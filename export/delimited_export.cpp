@@ -142,7 +142,7 @@ ScreenEnd AsciiSettingsScreen(common::Console& c, formats::AsciiExportSettings& 
   return screen.Run();
 }
 
-FormatTexts DelimitedExport::Texts() const {
+FormatTexts DelimitedExport::texts() const {
   return {"Character Separated ASCII File", " A S C I I ", "ASCII", "*.ASC", "ASC", ".ASC"};
 }
 
@@ -151,7 +151,7 @@ formats::DelimitedWriter& DelimitedExport::Writer(TransferRecord& record) {
   return *writer_;
 }
 
-void DelimitedExport::WriteHeader(TransferRecord& record) {
+void DelimitedExport::write_header(TransferRecord& record) {
   writer_.reset();
   if (!settings_.output_field_names) return;
   std::vector<std::string_view> names;
@@ -162,7 +162,7 @@ void DelimitedExport::WriteHeader(TransferRecord& record) {
   Writer(record).WriteNameLine(names);
 }
 
-void DelimitedExport::WriteRecord(TransferRecord& record) {
+void DelimitedExport::write_record(TransferRecord& record) {
   const common::SharedBlock& b = record.shared;
   PadCharacterFields(b, record.values);
   const int last = std::min<int>(record.selection.LastListedField, static_cast<int>(record.values.size()));

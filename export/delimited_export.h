@@ -21,11 +21,11 @@ ScreenEnd AsciiSettingsScreen(common::Console& c, formats::AsciiExportSettings& 
 
 class DelimitedExport final : public ExportFormat {
  public:
-  FormatTexts Texts() const override;
-  bool NeedsExactCount() const override { return false; }
-  ScreenEnd OptionsScreen(common::Console& c) override { return AsciiSettingsScreen(c, settings_); }
-  void WriteHeader(TransferRecord& record) override;
-  void WriteRecord(TransferRecord& record) override;
+  FormatTexts texts() const override;
+  bool needs_exact_count() const override { return false; }
+  ScreenEnd options(common::Console& c) override { return AsciiSettingsScreen(c, settings_); }
+  void write_header(TransferRecord& record) override;
+  void write_record(TransferRecord& record) override;
 
   formats::AsciiExportSettings& settings() { return settings_; }
 

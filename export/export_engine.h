@@ -1,16 +1,13 @@
-// The engine calls of the export program, each behind the call wrapper: the call is made, the
-// engine error screen looks at its status, and the call is made again while the user asks for a
-// retry. The exit choice of the error screen runs `leave` (the program's way back to the main menu,
-// which never returns), so a call that comes back has a status the caller can act on: 0, 8, 9, 11
-// (answers, never shown) or a failure the user has seen.
+// The engine calls of the export program's record walk, each behind the program's engine call
+// wrapper (common/engine_calls.h): a call that comes back has a status the caller can act on: 0, 8,
+// 9, 11 (answers, never shown) or a failure the user has seen.
 //
 // The database is always data slot 0; index k of the index table is engine index slot k - 1.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
-#include "common/console.h"
+#include "common/engine_calls.h"
 
 namespace kv::exporter {
 
@@ -18,7 +15,7 @@ inline constexpr int16_t kDataSlot = 0;
 
 class ExportEngine {
  public:
-  ExportEngine(common::Console& console, std::function<void()> leave) : console_(console), leave_(std::move(leave)) {}
+  explicit ExportEngine(common::EngineCalls& calls) : calls_(calls) {}
 
   int16_t ReadRecord(uint16_t record, int16_t& deleted);
   int16_t IndexTop(int16_t index_slot);
@@ -31,14 +28,12 @@ class ExportEngine {
   int16_t ReadPreviousRecord(int16_t index_slot, int16_t& deleted);
   int16_t GetCurrentKey(int16_t index_slot, uint16_t& record);
 
-  common::Console& console() { return console_; }
+  common::Console& console() { return calls_.console(); }
 
  private:
-  // Makes the call (which sets the status it is given) behind the wrapper.
-  int16_t Call(const std::function<void(int16_t& status)>& call);
+  pc::Machine& pc() { return calls_.console().pc; }
 
-  common::Console& console_;
-  std::function<void()> leave_;
+  common::EngineCalls& calls_;
 };
 
 }  // namespace kv::exporter

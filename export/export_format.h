@@ -1,12 +1,15 @@
-// What a format brings to the export sequence: the texts of its output file dialog, whether it needs
-// the exact record count, its options screen and its writer.
+// What a format brings to the export: the texts of its output file dialog, whether it needs the
+// exact record count, its options screen and its writer. Each format is one class derived from
+// `ExportFormat`, made afresh for every export through the program's format table
+// (export_formats.cpp), so its settings start at their defaults each time.
 //
 // The sequence (export_sequence.cpp) calls, for one export:
-//   Dialog texts -> [Range, count, field selection] -> OptionsScreen -> WriteHeader ->
-//   WriteRecord once per record delivered -> WriteTrailer
+//   [kind_menu] -> texts / proposed_name -> [Range, count, field selection] -> options -> write_header ->
+//   write_record once per record delivered -> write_trailer
 // A writer sees the record only through `TransferRecord` and writes only through its sink, which
 // ends in the output file; a failure to write is a run-time error that reaches the program's error
-// handler, and whatever was written before it stays in the file.
+// handler, and whatever was written before it stays in the file. What a writer has to leave out or
+// cut goes into the report, which the program shows when the transfer is complete.
 #pragma once
 
 #include <string>
@@ -14,6 +17,7 @@
 
 #include "common/console.h"
 #include "common/shared_block.h"
+#include "common/transfer_report.h"
 #include "export/export_state.h"
 #include "export/field_selection.h"
 #include "formats/delimited_writer.h"
@@ -35,22 +39,27 @@ struct TransferRecord {
   const FieldSelection& selection;
   std::vector<std::string>& values;  // the current record, one text per field, field 1 first
   bool deleted = false;
-  double RecordCount = 0;
-  formats::ByteSink sink;  // the output file
+  double RecordCount = 0;          // records the range was counted to deliver
+  formats::ByteSink sink;          // the output file
+  common::TransferReport& report;  // what was left out or cut, for the complete screen
 };
 
 class ExportFormat {
  public:
   virtual ~ExportFormat() = default;
-  virtual FormatTexts Texts() const = 0;
-  virtual bool NeedsExactCount() const = 0;
+  virtual FormatTexts texts() const = 0;
+  virtual bool needs_exact_count() const = 0;
+  // A format written in several kinds (the worksheet versions) asks for the kind first, before the
+  // output file dialog; Esc there (kBack) returns to the export menu, Esc in the dialog to this menu.
+  virtual bool has_kind_menu() const { return false; }
+  virtual ScreenEnd kind_menu(common::Console&) { return ScreenEnd::kContinue; }
   // The name proposed in the output file dialog.
-  virtual std::string ProposedName(const common::SharedBlock& shared) const { return shared.database_name; }
-  // Step 6 of the sequence; formats without options continue at once.
-  virtual ScreenEnd OptionsScreen(common::Console&) { return ScreenEnd::kContinue; }
-  virtual void WriteHeader(TransferRecord&) {}
-  virtual void WriteRecord(TransferRecord& record) = 0;
-  virtual void WriteTrailer(TransferRecord&) {}
+  virtual std::string proposed_name(const common::SharedBlock& shared) const { return shared.database_name; }
+  // The format's options screen, after field selection; formats without one continue at once.
+  virtual ScreenEnd options(common::Console&) { return ScreenEnd::kContinue; }
+  virtual void write_header(TransferRecord&) {}
+  virtual void write_record(TransferRecord& record) = 0;
+  virtual void write_trailer(TransferRecord&) {}
 };
 
 }  // namespace kv::exporter

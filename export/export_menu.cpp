@@ -1,10 +1,9 @@
 // The export menu; see export_menu.h.
 #include "export/export_menu.h"
 
-#include <string>
-
 #include "common/disk_prompts.h"
-#include "common/pick_list.h"
+#include "common/letter_menu.h"
+#include "export/export_formats.h"
 
 namespace kv::exporter {
 namespace {
@@ -17,24 +16,15 @@ constexpr int kBarWidth = 37;
 }  // namespace
 
 char ExportMenu(common::Console& c) {
-  common::Screen& s = c.screen;
-  common::open_screen(s, " D a t a   E x p o r t   M e n u ");
-  common::PickList p;
-  for (size_t i = 0; i < kExportMenu.size(); ++i) {
-    s.at(kFirstRow + kRowStep * static_cast<int>(i), kEntryCol);
-    s.scr_text = std::string(kExportMenu[i].title);
-    s.print_hot_at();
-    p.pk_letters += kExportMenu[i].letter;
-  }
-  p.pk_flags = common::pick::kHotLetters | common::pick::kBarWidth | common::pick::kNoHelp;
-  p.pk_count = static_cast<int16_t>(kExportMenu.size());
-  p.pk_first_row = kFirstRow;
-  p.pk_row_step = kRowStep;
-  p.pk_first_col = kEntryCol;
-  p.pk_bar_width = kBarWidth;
-  common::pick_list(c, p);
-  if (p.pk_number < 1 || p.pk_number > p.pk_count) return 0;
-  return kExportMenu[static_cast<size_t>(p.pk_number - 1)].letter;
+  common::open_screen(c.screen, " D a t a   E x p o r t   M e n u ");
+  common::LetterMenu menu;
+  menu.first_row = kFirstRow;
+  menu.row_step = kRowStep;
+  menu.column = kEntryCol;
+  menu.bar_width = kBarWidth;
+  for (const ExportFormatEntry& e : export_formats()) menu.entries.push_back({e.letter, std::string(e.title), ""});
+  const int chosen = common::letter_menu(c, menu);
+  return chosen == 0 ? 0 : export_formats()[static_cast<size_t>(chosen - 1)].letter;
 }
 
 }  // namespace kv::exporter

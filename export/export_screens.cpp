@@ -110,4 +110,13 @@ void ShowTransferScreen(common::Console& c) {
 
 void ShowExported(common::Console& c, int32_t count) { ShowNumberAt(c, kExportedCol, count); }
 
+void ShowTransferReport(common::Console& c, const common::TransferReport& report) {
+  common::open_screen(c.screen, "T r a n s f e r   C o m p l e t e");
+  c.screen.at(kCounterRow, 1);
+  c.screen.print_in(Colour::kNormal, 1, "Records exported: ");
+  ShowExported(c, report.records_written);
+  common::show_report_notes(c, report, kCounterRow + 2);
+  PromptOnRow24(c);
+}
+
 }  // namespace kv::exporter

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/console.h"
+#include "common/transfer_report.h"
 
 namespace kv::exporter {
 
@@ -28,5 +29,9 @@ void ShowCountScreen(common::Console& c);
 void ShowCount(common::Console& c, int32_t count);
 void ShowTransferScreen(common::Console& c);
 void ShowExported(common::Console& c, int32_t count);
+
+// After every transfer, also one stopped with Esc: "T r a n s f e r   C o m p l e t e" with
+// "Records exported: " and what the report says was left out, then "Press Enter to Continue".
+void ShowTransferReport(common::Console& c, const common::TransferReport& report);
 
 }  // namespace kv::exporter

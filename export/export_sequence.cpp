@@ -3,27 +3,28 @@
 
 #include "common/directory_dialog.h"
 #include "export/export_screens.h"
+#include "export/memo_texts.h"
 #include "export/range_screen.h"
 
 namespace kv::exporter {
 namespace {
 
-enum class Step { kFileDialog, kRange, kFields, kOptions };
+enum class Step { kKind, kFileDialog, kRange, kFields, kOptions };
 
 // Step 1 and 2: the output file; false when the user went back to the menu.
 bool ChooseOutputFile(ExportSession& x, ExportFormat& format) {
-  const FormatTexts texts = format.Texts();
+  const FormatTexts texts = format.texts();
   common::DirectoryDialog d;
   d.dlg_mask = texts.mask;
-  d.dlg_name = format.ProposedName(x.console.shared);
+  d.dlg_name = format.proposed_name(x.console.shared);
   d.dlg_kind = texts.kind;
   d.dlg_kind_title = texts.kind_title;
-  if (common::directory_dialog(x.console, d) != common::DialogEnd::kAccepted || d.dlg_name.empty()) return false;
+  if (common::directory_dialog(x.console, d) != common::ScreenEnd::kContinue || d.dlg_name.empty()) return false;
   x.state.OutDrive = d.dlg_drive;
   x.state.OutPath = d.dlg_path;
   x.state.OutName = d.dlg_name;
   ShowGetReady(x.console, x.state.OutDrive, texts.ready_word);
-  x.state.NeedExactCount = format.NeedsExactCount();
+  x.state.NeedExactCount = format.needs_exact_count();
   return true;
 }
 
@@ -50,31 +51,50 @@ ScreenEnd CountRecords(ExportSession& x) {
 int32_t TransferRecords(ExportSession& x, ExportFormat& format) {
   common::Console& c = x.console;
   ShowTransferScreen(c);
-  const std::string name = x.state.OutDrive + x.state.OutPath + x.state.OutName + format.Texts().extension;
+  const std::string name = x.state.OutDrive + x.state.OutPath + x.state.OutName + format.texts().extension;
   x.files.open(kOutputFileNumber, name, common::FileMode::output);
   common::BasicFiles& files = x.files;
-  TransferRecord record{
-      c.shared, x.selection,         x.walk.FieldValues,
-      false,    x.state.RecordCount, [&files](std::string_view bytes) { files.print(kOutputFileNumber, bytes); }};
-  format.WriteHeader(record);
+  x.report.clear();
+  TransferRecord record{.shared = c.shared,
+                        .selection = x.selection,
+                        .values = x.walk.FieldValues,
+                        .deleted = false,
+                        .RecordCount = x.state.RecordCount,
+                        .sink = [&files](std::string_view bytes) { files.print(kOutputFileNumber, bytes); },
+                        .report = x.report};
+  MemoTexts memos(c);
+  memos.open(x.selection);
+  format.write_header(record);
   x.state.ExportedCount = 0;
   while (!x.walk.LastRecordReached && x.walk.NextRecord()) {
     ++x.state.ExportedCount;
     ShowExported(c, x.state.ExportedCount);
     record.deleted = x.walk.Deleted;
-    format.WriteRecord(record);
+    memos.replace_block_numbers(x.walk.FieldValues);
+    format.write_record(record);
   }
-  format.WriteTrailer(record);
+  format.write_trailer(record);
   x.files.close(kOutputFileNumber);
+  memos.note(x.report);
+  memos.close();
+  x.report.records_written = x.state.ExportedCount;
   return x.state.ExportedCount;
 }
 
 void RunExportSequence(ExportSession& x, ExportFormat& format) {
-  Step step = Step::kFileDialog;
+  Step step = Step::kKind;
   for (;;) {
     switch (step) {
+      case Step::kKind:
+        if (format.has_kind_menu() && format.kind_menu(x.console) == ScreenEnd::kBack) return;
+        step = Step::kFileDialog;
+        break;
       case Step::kFileDialog:
-        if (!ChooseOutputFile(x, format)) return;
+        if (!ChooseOutputFile(x, format)) {
+          if (!format.has_kind_menu()) return;
+          step = Step::kKind;
+          break;
+        }
         step = Step::kRange;
         break;
       case Step::kRange:
@@ -94,11 +114,12 @@ void RunExportSequence(ExportSession& x, ExportFormat& format) {
         }
         break;
       case Step::kOptions:
-        if (format.OptionsScreen(x.console) == ScreenEnd::kBack) {
+        if (format.options(x.console) == ScreenEnd::kBack) {
           step = Step::kFields;
           break;
         }
         TransferRecords(x, format);
+        ShowTransferReport(x.console, x.report);
         x.leave();
         return;
     }

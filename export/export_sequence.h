@@ -12,6 +12,7 @@
 
 #include "common/basic_files.h"
 #include "common/console.h"
+#include "common/transfer_report.h"
 #include "export/export_format.h"
 #include "export/export_state.h"
 #include "export/field_selection.h"
@@ -28,7 +29,8 @@ struct ExportSession {
   ExportState& state;
   RecordWalk& walk;
   FieldSelection& selection;
-  std::function<void()> leave;  // the way back to the main menu; never returns
+  std::function<void()> leave;      // the way back to the main menu; never returns
+  common::TransferReport report{};  // what the last transfer wrote and left out
 };
 
 // Runs the sequence for one format; returns when the user is back at the export menu.
@@ -38,7 +40,7 @@ void RunExportSequence(ExportSession& x, ExportFormat& format);
 ScreenEnd CountRecords(ExportSession& x);
 
 // Creates the output file, writes header, records and trailer, and closes the file; returns the
-// number of records written (also after Esc).
+// number of records written (also after Esc), which the report holds too.
 int32_t TransferRecords(ExportSession& x, ExportFormat& format);
 
 }  // namespace kv::exporter

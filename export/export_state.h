@@ -10,14 +10,11 @@
 #include <cstdint>
 #include <string>
 
+#include "common/screen_end.h"
+
 namespace kv::exporter {
 
-// How a screen of the export program ended. Leaving for the main menu never returns to the caller
-// (it chains), so a screen only ever reports one of these two.
-enum class ScreenEnd {
-  kContinue,  // F10 or a choice: go on to the next step
-  kBack,      // Esc: back exactly one step
-};
+using common::ScreenEnd;
 
 // How the record walk visits the records of the range.
 enum WalkOrderValue : int16_t {

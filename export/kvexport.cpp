@@ -8,9 +8,10 @@
 #include "common/chaining.h"
 #include "common/console.h"
 #include "common/disk_prompts.h"
+#include "common/engine_calls.h"
 #include "common/error_handler.h"
-#include "export/delimited_export.h"
 #include "export/export_engine.h"
+#include "export/export_formats.h"
 #include "export/export_menu.h"
 #include "export/export_screens.h"
 #include "export/export_sequence.h"
@@ -29,7 +30,8 @@ class ExportProgram {
         console_(pc, shared_, [this] { LeaveWithRequest(); }),
         files_(pc),
         exits_(console_, files_),
-        engine_(console_, [this] { LeaveWithRequest(); }),
+        calls_(console_, [this] { LeaveWithRequest(); }),
+        engine_(calls_),
         walk_(engine_, shared_),
         session_{console_, files_, state_, walk_, selection_, [this] { LeaveToMainMenu(); }} {}
 
@@ -43,29 +45,18 @@ class ExportProgram {
           ShowDatabaseEmpty(console_);
           LeaveToMainMenu();
         }
-        std::unique_ptr<ExportFormat> format = MakeFormat(letter);
-        if (format) {
+        const ExportFormatEntry* entry = find_export_format(letter);
+        if (entry != nullptr && entry->make != nullptr) {
+          std::unique_ptr<ExportFormat> format = entry->make();
           RunExportSequence(session_, *format);
-        } else {
-          ShowFormatNotAvailable(console_, TitleOf(letter));
+        } else if (entry != nullptr) {
+          ShowFormatNotAvailable(console_, entry->title);
         }
       }
     });
   }
 
  private:
-  static std::unique_ptr<ExportFormat> MakeFormat(char letter) {
-    if (letter == 'C') return std::make_unique<DelimitedExport>();
-    return nullptr;
-  }
-
-  static std::string_view TitleOf(char letter) {
-    for (const MenuEntry& e : kExportMenu) {
-      if (e.letter == letter) return e.title;
-    }
-    return {};
-  }
-
   // The quit key, the exit choice of the engine error screen and a bad search list.
   [[noreturn]] void LeaveWithRequest() {
     shared_.menu_request = 1;
@@ -87,6 +78,7 @@ class ExportProgram {
   common::Console console_;
   common::BasicFiles files_;
   common::ProgramExits exits_;
+  common::EngineCalls calls_;
   ExportEngine engine_;
   ExportState state_;
   FieldSelection selection_;

@@ -10,6 +10,7 @@ namespace {
 using common::Colour;
 
 constexpr int kMessageRow = 24;
+constexpr int kReportRow = 5;  // "Records written: " and the report's lines below it
 constexpr int kFormatPromptCol = 30;
 
 void program_disk_prompt(ImportProgram& p) {
@@ -40,7 +41,13 @@ void FinishImport(ImportProgram& p) {
   p.console.quit_action = nullptr;
   p.shared.menu_request = 0;
   common::close_all_files(p.exits);
+  p.target.Flush();
   common::open_screen(s, "T r a n s f e r   C o m p l e t e");
+  p.report.records_written = p.target.LastWritten();
+  note_losses(p.report, p.target.losses());
+  s.at(kReportRow, 1);
+  s.print_in(Colour::kNormal, 1, "Records written: " + common::count_text(p.report.records_written));
+  common::show_report_notes(p.console, p.report, kReportRow + 2);
   s.at(kMessageRow, 1);
   common::press_enter(p.console);
   common::close_all_files(p.exits);

@@ -14,7 +14,9 @@
 #include "common/basic_files.h"
 #include "common/chaining.h"
 #include "common/console.h"
+#include "common/engine_calls.h"
 #include "common/shared_block.h"
+#include "common/transfer_report.h"
 #include "import/import_state.h"
 #include "import/target_database.h"
 
@@ -29,9 +31,6 @@ struct ImportProgram {
   ImportProgram(const ImportProgram&) = delete;
   ImportProgram& operator=(const ImportProgram&) = delete;
 
-  // The call, checked by the engine error screen and repeated while the user asks for a retry.
-  int16_t engine(const std::function<int16_t()>& call);
-
   common::Screen& screen() { return console.screen; }
   ImportOptionValues& options() { return state.ImportOptions; }
   FieldTable& table() { return state.FieldTable; }
@@ -41,8 +40,10 @@ struct ImportProgram {
   common::Console console;
   common::BasicFiles files;
   common::ProgramExits exits;
+  common::EngineCalls engine;  // every engine call of the program
   ImportState state;
   TargetDatabase target;
+  common::TransferReport report;  // what the transfer left out or cut, for the complete screen
 };
 
 }  // namespace kv::import

@@ -14,10 +14,12 @@ namespace {
 
 enum class Step { kSource, kOptions, kExamine, kAdjust, kTarget, kTransfer };
 
-// Step 10 and on. Returns only when the source could not be opened again (back to the dialog).
+// The transfer and the end of the import. Returns only when the source could not be opened again
+// (back to the dialog).
 void transfer(ImportProgram& p, ImportFormat& format) {
   ShowTransferring(p.screen());
   if (!format.open_for_transfer(p)) return;
+  p.report.clear();
   common::write_default_description(p.pc, p.shared, p.files, p.shared.database_name);
   if (!p.target.CreateTargetDatabase()) ShowMemoryMessage(p);
   format.transfer(p);
@@ -26,20 +28,28 @@ void transfer(ImportProgram& p, ImportFormat& format) {
 
 }  // namespace
 
-void ImportFormat::source_chosen(ImportProgram&) {}
+ScreenEnd ImportFormat::select_source(ImportProgram& p) { return SelectSourceFile(p, dialog_text()); }
 
 void ImportFormat::set_defaults(ImportProgram& p) {
   SetDefaultFieldTable(p.table(), p.options().DefaultDecimals);
   p.table().FieldCount = 0;
 }
 
-ScreenEnd ChooseTargetDatabase(ImportProgram& p) {
+std::string ImportFormat::proposed_database_name(const ImportProgram& p) const {
+  const std::string& source = p.state.SourceName;
+  return source.substr(0, source.find('.'));
+}
+
+ScreenEnd ChooseTargetDatabase(ImportProgram& p, const ImportFormat& format) {
   common::DirectoryDialog d;
   d.dlg_kind = "Database";
   d.dlg_kind_title = "D a t a b a s e";
-  const std::string& source = p.state.SourceName;
-  d.dlg_name = source.substr(0, source.find('.'));
-  if (common::directory_dialog(p.console, d) != common::DialogEnd::kAccepted) return ScreenEnd::kBack;
+  d.dlg_name = format.proposed_database_name(p);
+  for (;;) {
+    if (common::directory_dialog(p.console, d) != common::ScreenEnd::kContinue) return ScreenEnd::kBack;
+    if (format.database_allowed(p, d)) break;
+    p.screen().error_beep();
+  }
   p.shared.database_name = d.dlg_name;
   p.shared.data_drive = d.dlg_drive;
   p.shared.data_path = d.dlg_path;
@@ -54,7 +64,7 @@ void run_import(ImportProgram& p, ImportFormat& format) {
   for (;;) {
     switch (step) {
       case Step::kSource:
-        if (SelectSourceFile(p, format.dialog_text()) == ScreenEnd::kBack) return;
+        if (format.select_source(p) == ScreenEnd::kBack) return;
         format.source_chosen(p);
         step = Step::kOptions;
         break;
@@ -83,7 +93,7 @@ void run_import(ImportProgram& p, ImportFormat& format) {
         break;
       case Step::kTarget:
         from_examination = false;
-        step = ChooseTargetDatabase(p) == ScreenEnd::kBack ? Step::kAdjust : Step::kTransfer;
+        step = ChooseTargetDatabase(p, format) == ScreenEnd::kBack ? Step::kAdjust : Step::kTransfer;
         break;
       case Step::kTransfer:
         transfer(p, format);

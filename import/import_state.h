@@ -9,17 +9,12 @@
 #include <cstdint>
 #include <string>
 
+#include "common/screen_end.h"
 #include "import/field_table.h"
 
 namespace kv::import {
 
-// How a screen of an import ended. Leaving for the main menu never comes back to the caller (it
-// chains), so a screen reports only these.
-enum class ScreenEnd {
-  kContinue,        // F10 or a choice: on to the next step
-  kBack,            // Esc: back exactly one step
-  kSettingsLoaded,  // an option screen loaded a settings file: on at once with its values
-};
+using common::ScreenEnd;
 
 // The option values of a format, as the settings files keep them (P1..P9), and the separators of the
 // delimited reader.

@@ -1,18 +1,19 @@
 // KVIMPORT; see kvimport.h.
 #include "import/kvimport.h"
 
-#include <array>
+#include <memory>
 #include <set>
 
 #include "client/engine_client.h"
 #include "client/far_memory.h"
 #include "common/disk_prompts.h"
 #include "common/error_handler.h"
-#include "common/pick_list.h"
+#include "common/letter_menu.h"
 #include "common/prompts.h"
-#include "import/delimited_import.h"
 #include "import/import_exits.h"
+#include "import/import_formats.h"
 #include "import/import_program.h"
+#include "import/import_sequence.h"
 
 namespace kv::import {
 namespace {
@@ -24,12 +25,6 @@ constexpr int kFirstMenuRow = 4;
 constexpr int kMenuRowStep = 2;
 constexpr int kMenuBarWidth = 39;
 constexpr int kNoticeRow = 24;
-
-constexpr std::array<const char*, 8> kMenuEntries = {
-    "Pellmark II",         "Lotus 1-2-3 / Symphony Worksheet", "SYLK (Multiplan) file", "DBase II file",
-    "VisiCalc / DIF file", "Character Separated ASCII File",   "Table ASCII File",      "PFS file",
-};
-constexpr const char* kMenuLetters = "ALSDVCTP";
 
 void note_start(ImportProgram& p) {
   ImportState& st = p.state;
@@ -51,55 +46,32 @@ void free_segment(ImportProgram& p, uint16_t& segment) {
 void close_what_was_left_open(ImportProgram& p) {
   common::SharedBlock& b = p.shared;
   for (int16_t slot = 0; slot < b.index_count; ++slot) {
-    int16_t status = 0;
-    p.engine([&] {
-      client::CloseIndex(p.pc, status, slot);
-      return status;
-    });
+    p.engine([&](int16_t& s) { client::CloseIndex(p.pc, s, slot); });
   }
   std::set<uint16_t> key_buffers(b.key_buffer_segment.begin(), b.key_buffer_segment.end());
   for (uint16_t segment : key_buffers) free_segment(p, segment);
   b.key_buffer_segment.fill(0);
   b.index_number = 0;
   b.index_count = 0;
-  int16_t status = 0;
-  p.engine([&] {
-    client::CloseDataFile(p.pc, status, kImportDataSlot);
-    return status;
-  });
+  p.engine([&](int16_t& s) { client::CloseDataFile(p.pc, s, kImportDataSlot); });
   const auto slot = static_cast<size_t>(kImportDataSlot);
   free_segment(p, b.slot_buffer_a[slot]);
   free_segment(p, b.record_buffer_segment[slot]);
   free_segment(p, b.slot_buffer_c[slot]);
 }
 
-void draw_menu(ImportProgram& p) {
-  common::Screen& s = p.screen();
-  common::open_screen(s, "D a t a   I m p o r t   M e n u");
-  s.use(Colour::kNormal, 1);
-  for (size_t i = 0; i < kMenuEntries.size(); ++i) {
-    s.at(kFirstMenuRow + kMenuRowStep * static_cast<int>(i), kMenuCol);
-    s.scr_text = kMenuEntries[i];
-    s.print_hot_at();
-  }
-}
-
-// The menu's choice: its letter, or 0 for Esc.
-char choose_format(ImportProgram& p, int16_t& current) {
-  draw_menu(p);
-  common::PickList pick;
-  pick.pk_flags =
-      common::pick::kHotLetters | common::pick::kBarWidth | common::pick::kKeepCurrent | common::pick::kNoHelp;
-  pick.pk_count = static_cast<int16_t>(kMenuEntries.size());
-  pick.pk_current = current;
-  pick.pk_first_row = kFirstMenuRow;
-  pick.pk_row_step = kMenuRowStep;
-  pick.pk_first_col = kMenuCol;
-  pick.pk_bar_width = kMenuBarWidth;
-  pick.pk_letters = kMenuLetters;
-  common::pick_list(p.console, pick);
-  current = pick.pk_current;
-  return pick.pk_number > 0 ? kMenuLetters[pick.pk_number - 1] : '\0';
+// The menu's choice: its entry in the format table, or nullptr for Esc.
+const ImportFormatEntry* choose_format(ImportProgram& p, int16_t& current) {
+  common::open_screen(p.screen(), "D a t a   I m p o r t   M e n u");
+  common::LetterMenu menu;
+  menu.first_row = kFirstMenuRow;
+  menu.row_step = kMenuRowStep;
+  menu.column = kMenuCol;
+  menu.bar_width = kMenuBarWidth;
+  menu.keep_current = true;
+  for (const ImportFormatEntry& e : import_formats()) menu.entries.push_back({e.letter, std::string(e.title), ""});
+  const int chosen = common::letter_menu(p.console, menu, current);
+  return chosen == 0 ? nullptr : &import_formats()[static_cast<size_t>(chosen - 1)];
 }
 
 // A format of the menu whose import is not part of this program yet.
@@ -116,11 +88,11 @@ void show_not_available(ImportProgram& p) {
 void run_menu(ImportProgram& p) {
   int16_t current = 0;
   for (;;) {
-    const char letter = choose_format(p, current);
-    if (letter == '\0') ReturnToMainMenu(p);
-    if (letter == 'C') {
-      DelimitedImport format;
-      run_import(p, format);
+    const ImportFormatEntry* entry = choose_format(p, current);
+    if (entry == nullptr) ReturnToMainMenu(p);
+    if (entry->make != nullptr) {
+      std::unique_ptr<ImportFormat> format = entry->make();
+      run_import(p, *format);
     } else {
       show_not_available(p);
     }

@@ -42,25 +42,17 @@ bool TargetDatabase::CreateTargetDatabase() {
   if (!allocate_field_block(field_count)) return false;
   client::copy_to_far(pc_, field_block_, 0, block);
   shared_.slot_buffer_a[kImportDataSlot] = field_block_;
-  int16_t status = 0;
-  engine_([&] {
-    client::CreateDataFile(pc_, status, kImportDataSlot, name, field_block_, static_cast<int16_t>(field_count));
-    return status;
+  engine_([&](int16_t& s) {
+    client::CreateDataFile(pc_, s, kImportDataSlot, name, field_block_, static_cast<int16_t>(field_count));
   });
-  engine_([&] {
-    client::OpenDataFile(pc_, status, kImportDataSlot, name);
-    return status;
-  });
-  open_ = status == 0;
+  open_ = engine_([&](int16_t& s) { client::OpenDataFile(pc_, s, kImportDataSlot, name); }) == 0;
   client::far_allocate(pc_, record_buffer_, static_cast<uint32_t>(std::max<int>(shared_.record_length, 1)));
   if (record_buffer_ == 0) return false;
   shared_.record_buffer_segment[kImportDataSlot] = record_buffer_;
-  engine_([&] {
-    client::SetRecordBuffer(pc_, status, kImportDataSlot, record_buffer_);
-    return status;
-  });
+  engine_([&](int16_t& s) { client::SetRecordBuffer(pc_, s, kImportDataSlot, record_buffer_); });
   current_row_ = 1;
   last_written_ = 0;
+  losses_ = ValueLosses{};
   row_pending_ = false;
   ClearRow();
   return true;
@@ -97,32 +89,26 @@ void TargetDatabase::ClearRow() {
 
 void TargetDatabase::write_record(uint16_t n, const std::string& record) {
   client::copy_to_far(pc_, record_buffer_, 0, record);
-  int16_t status = 0;
   const bool overwrite = shared_.import_write_mode == kOverwriteMode;
-  engine_([&] {
+  engine_([&](int16_t& s) {
     if (overwrite) {
-      client::WriteRecord(pc_, status, kImportDataSlot, n);
+      client::WriteRecord(pc_, s, kImportDataSlot, n);
     } else {
-      client::InsertRecord(pc_, status, kImportDataSlot, n);
+      client::InsertRecord(pc_, s, kImportDataSlot, n);
     }
-    return status;
   });
   if (!overwrite) last_written_ = std::max(last_written_, n);
 }
 
-void TargetDatabase::WriteRow(uint16_t n) { write_record(n, record_text(table_)); }
+void TargetDatabase::WriteRow(uint16_t n) { write_record(n, record_text(table_, &losses_)); }
 
 void TargetDatabase::WriteBlankRecord(uint16_t n) {
   write_record(n, std::string(static_cast<size_t>(std::max<int>(shared_.record_length, 0)), ' '));
 }
 
 void TargetDatabase::ReadRowBack(uint16_t n) {
-  int16_t status = 0;
   int16_t deleted = 0;
-  engine_([&] {
-    client::ReadRecord(pc_, status, kImportDataSlot, n, deleted);
-    return status;
-  });
+  engine_([&](int16_t& s) { client::ReadRecord(pc_, s, kImportDataSlot, n, deleted); });
   std::string record(static_cast<size_t>(std::max<int>(shared_.record_length, 0)), ' ');
   client::copy_from_far(pc_, record_buffer_, 0, record);
   split_record(table_, record);
@@ -157,15 +143,17 @@ void TargetDatabase::FinishRows() {
   row_pending_ = false;
 }
 
+void TargetDatabase::Flush() {
+  if (!open_) return;
+  engine_([&](int16_t& s) { client::FlushDataFile(pc_, s, kImportDataSlot); });
+}
+
 void TargetDatabase::close(bool checked) {
   if (open_) {
-    int16_t status = 0;
     if (checked) {
-      engine_([&] {
-        client::CloseDataFile(pc_, status, kImportDataSlot);
-        return status;
-      });
+      engine_([&](int16_t& s) { client::CloseDataFile(pc_, s, kImportDataSlot); });
     } else {
+      int16_t status = 0;
       client::CloseDataFile(pc_, status, kImportDataSlot);
     }
     open_ = false;

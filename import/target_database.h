@@ -24,8 +24,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/engine_calls.h"
 #include "common/shared_block.h"
 #include "import/field_table.h"
+#include "import/record_text.h"
 
 namespace kv::pc {
 class Machine;
@@ -39,13 +41,10 @@ inline constexpr int16_t kOverwriteMode = 2;
 // The last record number the client interface can carry.
 inline constexpr uint32_t kLastRecordNumber = 65535;
 
-// Makes one engine call and returns its status, after the error screen has seen it.
-using EngineCall = std::function<int16_t(const std::function<int16_t()>&)>;
-
 class TargetDatabase {
  public:
-  TargetDatabase(pc::Machine& pc, common::SharedBlock& shared, FieldTable& table, EngineCall engine)
-      : pc_(pc), shared_(shared), table_(table), engine_(std::move(engine)) {}
+  TargetDatabase(pc::Machine& pc, common::SharedBlock& shared, FieldTable& table, common::EngineCalls& engine)
+      : pc_(pc), shared_(shared), table_(table), engine_(engine) {}
   ~TargetDatabase();
   TargetDatabase(const TargetDatabase&) = delete;
   TargetDatabase& operator=(const TargetDatabase&) = delete;
@@ -54,6 +53,9 @@ class TargetDatabase {
   // memory for the field block or the record buffer.
   bool CreateTargetDatabase();
   bool is_open() const { return open_; }
+
+  // What the stored forms lost so far in this import.
+  ValueLosses& losses() { return losses_; }
 
   void ClearRow();
   void WriteRow(uint16_t n);
@@ -64,6 +66,8 @@ class TargetDatabase {
   // The rows delivered so far by WriteRow or the collector: the highest record number written.
   uint16_t LastWritten() const { return last_written_; }
 
+  // FlushDataFile: the records the engine still holds, and their count, are on disk afterwards.
+  void Flush();
   // CloseDataFile and the buffers freed; nothing when it is not open. `checked` false closes
   // without the error screen (on a way out of the program, where nothing could be retried).
   void close(bool checked = true);
@@ -78,7 +82,8 @@ class TargetDatabase {
   pc::Machine& pc_;
   common::SharedBlock& shared_;
   FieldTable& table_;
-  EngineCall engine_;
+  common::EngineCalls& engine_;
+  ValueLosses losses_;
   bool open_ = false;
   uint16_t field_block_ = 0;
   uint16_t record_buffer_ = 0;

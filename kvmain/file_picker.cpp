@@ -108,7 +108,7 @@ void wait_on_empty_page(common::Console& c, bool drive_change) {
 
 }  // namespace
 
-PickEnd pick_file(common::Console& c, FilePicker& f, std::string& chosen) {
+ScreenEnd pick_file(common::Console& c, FilePicker& f, std::string& chosen) {
   for (;;) {
     Listing listing = list_files(c, f);
     int first = 0;
@@ -125,13 +125,13 @@ PickEnd pick_file(common::Console& c, FilePicker& f, std::string& chosen) {
       const common::SharedBlock& b = c.shared;
       if (picked >= 0) {
         chosen = listing.names[static_cast<size_t>(picked)];
-        return PickEnd::kChosen;
+        return ScreenEnd::kContinue;
       }
-      if (c.key == common::kEscKey) return PickEnd::kCancelled;
+      if (c.key == common::kEscKey) return ScreenEnd::kBack;
       if (c.key == b.key_pgdn && first + kPerPage < static_cast<int>(listing.names.size())) first += kPerPage;
       if (c.key == b.key_pgup && first > 0) first -= kPerPage;
       if (c.key == b.key_f4 && f.drive_change) {
-        relist = common::drive_selection(c, f.drive, f.path) == common::SelectionEnd::kChosen;
+        relist = common::drive_selection(c, f.drive, f.path) == common::ScreenEnd::kContinue;
       }
     }
   }

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/screen_end.h"
 
 namespace kv::kvmain {
 
@@ -29,8 +30,8 @@ struct FilePicker {
   std::string path;           // normal form or empty (current directory), in and out
 };
 
-enum class PickEnd { kChosen, kCancelled };
+using common::ScreenEnd;
 
-PickEnd pick_file(common::Console& c, FilePicker& picker, std::string& chosen);
+ScreenEnd pick_file(common::Console& c, FilePicker& picker, std::string& chosen);
 
 }  // namespace kv::kvmain

@@ -51,48 +51,34 @@ void list_indexes(common::Console& c, const IndexSet& indexes) {
 }  // namespace
 
 IndexChoice index_menu_screen(common::Console& c, const IndexSet& indexes) {
-  common::Screen& s = c.screen;
-  common::open_screen(s, " I n d e x");
-  common::PickList p = letter_menu(4, kMenuColumn, 31);
-  for (size_t i = 0; i < kMenu.size(); ++i) {
-    s.at(4 + 2 * static_cast<int>(i), kMenuColumn);
-    s.use(common::Colour::kNormal, 1);
-    s.scr_text = std::string(1, kMenu[i].letter) + ".. " + kMenu[i].text;
-    s.print_hot_at();
-    p.pk_letters.push_back(kMenu[i].letter);
-    p.pk_help.emplace_back(kMenu[i].help);
-  }
+  common::LetterMenu menu = menu_of_letters(4, kMenuColumn, 31);
+  for (const MenuEntry& e : kMenu)
+    menu.entries.push_back({e.letter, std::string(1, e.letter) + ".. " + e.text, e.help});
+  common::open_screen(c.screen, " I n d e x");
+  common::draw_letter_menu(c, menu);
   list_indexes(c, indexes);
   show_captions(c, {{"Esc", "Main Menu"}});
-  p.pk_count = static_cast<int16_t>(kMenu.size());
-  common::pick_list(c, p);
-  if (p.pk_number < 1) return IndexChoice::kNone;
-  return kMenu[static_cast<size_t>(p.pk_number - 1)].choice;
+  const int chosen = common::letter_menu(c, menu);
+  if (chosen < 1) return IndexChoice::kNone;
+  return kMenu[static_cast<size_t>(chosen - 1)].choice;
 }
 
 int primary_index_screen(common::Console& c, const IndexSet& indexes) {
-  common::Screen& s = c.screen;
-  common::open_screen(s, "S e l e c t   P r i m a r y   I n d e x");
-  common::PickList p = letter_menu(kPrimaryRow, kPrimaryColumn, 3);
-  p.pk_flags = static_cast<int16_t>(p.pk_flags | common::pick::kKeepCurrent);
+  common::LetterMenu menu = menu_of_letters(kPrimaryRow, kPrimaryColumn, 3);
+  menu.keep_current = true;
   for (int k = 0; k <= indexes.count(); ++k) {
     const char letter = static_cast<char>('A' + k);
-    s.at(kPrimaryRow + 2 * k, kPrimaryColumn);
-    s.use(common::Colour::kNormal, 1);
-    s.scr_text = std::string(1, letter) + ".. ";
-    s.print_hot_at();
-    s.at(kPrimaryRow + 2 * k, kPrimaryColumn + 4);
-    s.print_in(common::Colour::kNormal, 1,
-               k == 0 ? std::string("Record Number") : indexes.entry(k).expression.substr(0, kShownExpression));
-    p.pk_letters.push_back(letter);
-    p.pk_help.push_back(k == 0 ? std::string("Access records in entered order")
-                               : "Access records using the index: " + indexes.entry(k).name);
+    const std::string shown =
+        k == 0 ? std::string("Record Number") : indexes.entry(k).expression.substr(0, kShownExpression);
+    menu.entries.push_back({letter, std::string(1, letter) + ".. " + shown,
+                            k == 0 ? std::string("Access records in entered order")
+                                   : "Access records using the index: " + indexes.entry(k).name});
   }
+  common::open_screen(c.screen, "S e l e c t   P r i m a r y   I n d e x");
+  common::draw_letter_menu(c, menu);
   show_captions(c, {{"Esc", "Main Menu"}});
-  p.pk_count = static_cast<int16_t>(indexes.count() + 1);
-  p.pk_current = static_cast<int16_t>(indexes.primary());
-  common::pick_list(c, p);
-  return p.pk_number < 1 ? -1 : p.pk_number - 1;
+  int16_t current = static_cast<int16_t>(indexes.primary());
+  return common::letter_menu(c, menu, current) - 1;
 }
 
 }  // namespace kv::kvmain

@@ -51,36 +51,20 @@ void draw_status(common::Console& c, const MenuStatus& status) {
   s.print_in(common::Colour::kBright, 3, status.notice);
 }
 
-void draw_menu(common::Console& c, const MenuStatus& status) {
-  common::Screen& s = c.screen;
-  common::open_screen(s, " M a i n   M e n u");
-  for (size_t i = 0; i < kEntries.size(); ++i) {
-    s.at(kFirstRow + static_cast<int>(i) * kRowStep, kColumn);
-    s.use(common::Colour::kNormal, 1);
-    s.scr_text = std::string(1, kEntries[i].letter) + ".. " + kEntries[i].text;
-    s.print_hot_at();
-  }
-  draw_status(c, status);
-}
-
 }  // namespace
 
 MenuChoice main_menu_screen(common::Console& c, const MenuStatus& status, const std::string& problem,
                             int16_t& current) {
-  draw_menu(c, status);
+  common::LetterMenu menu = menu_of_letters(kFirstRow, kColumn, kBarWidth);
+  menu.keep_current = true;
+  for (const Entry& e : kEntries) menu.entries.push_back({e.letter, std::string(1, e.letter) + ".. " + e.text, e.help});
+  common::open_screen(c.screen, " M a i n   M e n u");
+  common::draw_letter_menu(c, menu);
+  draw_status(c, status);
   if (!problem.empty()) show_problem(c, problem);
-  common::PickList p = letter_menu(kFirstRow, kColumn, kBarWidth);
-  p.pk_flags = static_cast<int16_t>(p.pk_flags | common::pick::kKeepCurrent);
-  p.pk_count = static_cast<int16_t>(kEntries.size());
-  p.pk_current = current;
-  for (const Entry& e : kEntries) {
-    p.pk_letters.push_back(e.letter);
-    p.pk_help.emplace_back(e.help);
-  }
-  common::pick_list(c, p);
-  current = p.pk_current;
-  if (p.pk_number < 1) return MenuChoice::kNone;
-  return kEntries[static_cast<size_t>(p.pk_number - 1)].choice;
+  const int chosen = common::letter_menu(c, menu, current);
+  if (chosen < 1) return MenuChoice::kNone;
+  return kEntries[static_cast<size_t>(chosen - 1)].choice;
 }
 
 }  // namespace kv::kvmain

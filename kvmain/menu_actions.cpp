@@ -141,7 +141,7 @@ void MainMenu::open_index_file() {
   }
   FilePicker picker{"O p e n   I n d e x   F i l e", "*.NDX", "Index", false, shared_.data_drive, shared_.data_path};
   std::string name;
-  if (pick_file(console_, picker, name) != PickEnd::kChosen) return;
+  if (pick_file(console_, picker, name) != ScreenEnd::kContinue) return;
   Outcome added = add_index_to_database(name);
   if (!added.ok()) problem_ = added.message;
 }

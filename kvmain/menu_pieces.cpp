@@ -51,16 +51,14 @@ void edit_text(common::Console& c, int row, int col, int width, std::string& tex
   text = common::trim(c.fld_result);
 }
 
-common::PickList letter_menu(int first_row, int first_col, int width) {
-  common::PickList p;
-  p.pk_flags = common::pick::kHotLetters | common::pick::kBarWidth | common::pick::kKeepPromptPosition;
-  p.pk_first_row = static_cast<int16_t>(first_row);
-  p.pk_row_step = 2;
-  p.pk_first_col = static_cast<int16_t>(first_col);
-  p.pk_bar_width = static_cast<int16_t>(width);
-  p.pk_prompt_row = 2;
-  p.pk_prompt_col = static_cast<int16_t>(first_col);
-  return p;
+common::LetterMenu menu_of_letters(int first_row, int first_col, int width) {
+  common::LetterMenu menu;
+  menu.first_row = first_row;
+  menu.row_step = 2;
+  menu.column = first_col;
+  menu.bar_width = width;
+  menu.prompt_at = std::pair{2, first_col};
+  return menu;
 }
 
 std::string database_place(const common::SharedBlock& shared) {

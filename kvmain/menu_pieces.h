@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/console.h"
-#include "common/pick_list.h"
+#include "common/letter_menu.h"
 
 namespace kv::kvmain {
 
@@ -29,10 +29,10 @@ void show_captions(common::Console& c, const std::vector<std::pair<std::string, 
 // key that ended the edit is the console's `key`. The result has no blanks at either end.
 void edit_text(common::Console& c, int row, int col, int width, std::string& text);
 
-// The pick list of a menu whose entries start with their letter ("S.. Select Database"): bars
-// `width` wide from (first_row, first_col), two rows apart, chosen by letter, the cursor keys or
-// Enter; the (empty) prompt on row 2. The caller adds the letters, help lines and count.
-common::PickList letter_menu(int first_row, int first_col, int width);
+// A menu of the main menu's screens, whose entries start with their letter ("S.. Select
+// Database"): bars `width` wide from (first_row, first_col), two rows apart, the (empty) prompt on
+// row 2 above them. The caller adds the entries.
+common::LetterMenu menu_of_letters(int first_row, int first_col, int width);
 
 // "CUSTOMER (C:\KORVAN\SAMPLE\)", or "None selected".
 std::string database_place(const common::SharedBlock& shared);

@@ -42,8 +42,8 @@ void edit_field_once(common::Console& c, FormField& f) {
 
 }  // namespace
 
-FormEnd run_form(common::Console& c, const std::string& title, std::vector<FormField>& fields,
-                 const FormAccept& accept) {
+ScreenEnd run_form(common::Console& c, const std::string& title, std::vector<FormField>& fields,
+                   const FormAccept& accept) {
   const int count = static_cast<int>(fields.size());
   draw_form(c, title, fields);
   int focus = 0;
@@ -51,7 +51,7 @@ FormEnd run_form(common::Console& c, const std::string& title, std::vector<FormF
     edit_field_once(c, fields[static_cast<size_t>(focus)]);
     const common::SharedBlock& b = c.shared;
     bool hand_over = c.key == b.key_f10;
-    if (c.key == common::kEscKey) return FormEnd::kCancelled;
+    if (c.key == common::kEscKey) return ScreenEnd::kBack;
     if (c.key == b.key_up) focus = (focus + count - 1) % count;
     if (c.key == b.key_down || c.key == b.key_tab) focus = (focus + 1) % count;
     if (c.key == common::kEnterKey) {
@@ -60,7 +60,7 @@ FormEnd run_form(common::Console& c, const std::string& title, std::vector<FormF
     }
     if (!hand_over) continue;
     Outcome accepted = accept(fields);
-    if (accepted.ok()) return FormEnd::kDone;
+    if (accepted.ok()) return ScreenEnd::kContinue;
     show_problem(c, accepted.message);
   }
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/screen_end.h"
 #include "kvmain/engine_outcome.h"
 
 namespace kv::kvmain {
@@ -32,11 +33,11 @@ struct FormField {
   std::string text;  // in: the preset; out: what was typed, without blanks at the ends
 };
 
-enum class FormEnd { kDone, kCancelled };
+using common::ScreenEnd;
 
 using FormAccept = std::function<Outcome(std::vector<FormField>& fields)>;
 
-FormEnd run_form(common::Console& c, const std::string& title, std::vector<FormField>& fields,
-                 const FormAccept& accept);
+ScreenEnd run_form(common::Console& c, const std::string& title, std::vector<FormField>& fields,
+                   const FormAccept& accept);
 
 }  // namespace kv::kvmain

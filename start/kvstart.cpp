@@ -44,7 +44,7 @@ class StartUp {
       read_site_file(shared_, files_, vars_);
       Step step = first_step();
       while (step != Step::kHandOver) {
-        if (step == Step::kSetup && setup_screen(console_, vars_) == SetupEnd::kLeave) return leave_from_setup();
+        if (step == Step::kSetup && setup_screen(console_, vars_) == ScreenEnd::kBack) return leave_from_setup();
         step = enter_directories() ? Step::kHandOver : Step::kSetup;
       }
       hand_over();

@@ -165,7 +165,7 @@ int previous_field(const SharedBlock& shared, int n) { return n <= 1 ? last_fiel
 
 }  // namespace
 
-SetupEnd setup_screen(Console& c, StartVariables& v) {
+ScreenEnd setup_screen(Console& c, StartVariables& v) {
   const SharedBlock& shared = c.shared;
   for (;;) {
     draw_screen(c, v);
@@ -176,13 +176,13 @@ SetupEnd setup_screen(Console& c, StartVariables& v) {
         v.setup_field = kDriveField;  // whichever key left the refusal, the screen comes back
         continue;
       }
-      if (c.key == common::kEscKey) return SetupEnd::kLeave;
+      if (c.key == common::kEscKey) return ScreenEnd::kBack;
       if (answer == Answer::kRefused) {
         c.screen.error_beep();
         continue;
       }
       if (c.key == shared.key_f10)
-        return SetupEnd::kContinue;
+        return ScreenEnd::kContinue;
       else if (c.key == shared.key_up)
         v.setup_field = static_cast<int16_t>(previous_field(shared, v.setup_field));
       else if (c.key == shared.key_down || c.key == common::kEnterKey) {

@@ -25,16 +25,14 @@
 #pragma once
 
 #include "common/console.h"
+#include "common/screen_end.h"
 #include "start/start_variables.h"
 
 namespace kv::start {
 
-enum class SetupEnd {
-  kContinue,  // F10
-  kLeave,     // Esc: the user wants to go back to DOS
-};
+using common::ScreenEnd;
 
 // Starts with the focus on `v.setup_field`.
-SetupEnd setup_screen(common::Console& c, StartVariables& v);
+ScreenEnd setup_screen(common::Console& c, StartVariables& v);
 
 }  // namespace kv::start

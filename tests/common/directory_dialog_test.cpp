@@ -15,9 +15,9 @@ namespace kv::test {
 namespace {
 
 namespace fs = std::filesystem;
-using common::DialogEnd;
 using common::DirectoryDialog;
 using common::ProgramExits;
+using common::ScreenEnd;
 
 TEST(NormalisePath, GivesALeadingAndTrailingBackslashInUpperCase) {
   const std::pair<std::string, std::string> cases[] = {
@@ -78,7 +78,7 @@ TEST(DialogListing, KeepsTheFirst200Names) {
 }
 
 struct DialogOutcome {
-  DialogEnd end = DialogEnd::kCancelled;
+  ScreenEnd end = ScreenEnd::kBack;
   DirectoryDialog d;
   std::string key;
 };
@@ -106,7 +106,7 @@ TEST(DirectoryDialog, TwoPagesAndANewName) {
   EXPECT_TRUE(matches_golden(rig.snapshots()[1], "common/directory_dialog_page_2"));
   EXPECT_EQ(rig.snapshots()[2], rig.snapshots()[1]) << "there is no third page";
   EXPECT_EQ(rig.snapshots()[3], rig.snapshots()[0]);
-  EXPECT_EQ(out.end, DialogEnd::kAccepted);
+  EXPECT_EQ(out.end, ScreenEnd::kContinue);
   EXPECT_EQ(out.key, "\r");
   EXPECT_EQ(out.d.dlg_name, "NEWDB");
   EXPECT_EQ(out.d.dlg_overwrite, 0);
@@ -125,7 +125,7 @@ TEST(DirectoryDialog, TwoHundredFiftyFilesShowTheFirst200AndStillProtectTheRest)
   EXPECT_FALSE(shows(page_2, "Next Page"));
   EXPECT_EQ(rig.snapshots()[2], page_2);
   EXPECT_TRUE(shows(rig.snapshots()[7], "\nOverwrite existing file  [Y/N] : N"));
-  EXPECT_EQ(out.end, DialogEnd::kAccepted);
+  EXPECT_EQ(out.end, ScreenEnd::kContinue);
   EXPECT_EQ(out.d.dlg_name, "N230");
   EXPECT_EQ(out.d.dlg_overwrite, 1);
 }
@@ -139,7 +139,7 @@ TEST(DirectoryDialog, AnExistingNameIsReplacedOnlyAfterYes) {
   EXPECT_FALSE(shows(rig.snapshots()[6], "Overwrite")) << "N redraws the dialog";
   EXPECT_TRUE(shows(rig.snapshots()[6], "Enter name for new Database : n005"));
   EXPECT_TRUE(shows(rig.snapshots()[7], "\nOverwrite existing file  [Y/N] : N"));
-  EXPECT_EQ(out.end, DialogEnd::kAccepted);
+  EXPECT_EQ(out.end, ScreenEnd::kContinue);
   EXPECT_EQ(out.key, std::string("\0D", 2)) << "F10 ended it";
   EXPECT_EQ(out.d.dlg_name, "N005");
   EXPECT_EQ(out.d.dlg_overwrite, 1);
@@ -155,7 +155,7 @@ TEST(DirectoryDialog, RefusesTheCurrentDatabaseIllegalAndEmptyNames) {
   EXPECT_TRUE(shows(rig.snapshots()[12], "\nIllegal Name!         Press Enter to Continue"));
   EXPECT_FALSE(shows(rig.snapshots()[15], "Press Enter")) << "an empty name only beeps";
   EXPECT_EQ(rig.error_beeps(), 3);
-  EXPECT_EQ(out.end, DialogEnd::kAccepted);
+  EXPECT_EQ(out.end, ScreenEnd::kContinue);
   EXPECT_EQ(out.d.dlg_name, "AB$");
 }
 
@@ -166,7 +166,7 @@ TEST(DirectoryDialog, TheCurrentDatabaseNameIsAllowedInAnotherDirectory) {
   DirectoryDialog d;
   d.dlg_path = "\\OTHER\\";
   const DialogOutcome out = run_dialog(rig, d);
-  EXPECT_EQ(out.end, DialogEnd::kAccepted);
+  EXPECT_EQ(out.end, ScreenEnd::kContinue);
   EXPECT_EQ(out.d.dlg_name, "CUR");
   EXPECT_TRUE(shows(rig.snapshots()[0], "No Database files!"));
   EXPECT_TRUE(shows(rig.snapshots()[0], "Drive/Path : C:\\OTHER\\"));
@@ -181,7 +181,7 @@ TEST(DirectoryDialog, OtherMasksShowTheirKindAndEscCancels) {
   d.dlg_kind_title = "D o c u m e n t";
   d.dlg_name = "OLD";
   const DialogOutcome out = run_dialog(rig, d);
-  EXPECT_EQ(out.end, DialogEnd::kCancelled);
+  EXPECT_EQ(out.end, ScreenEnd::kBack);
   EXPECT_EQ(out.key, "\x1b");
   EXPECT_EQ(out.d.dlg_name, "OLD");
   ASSERT_EQ(rig.snapshots().size(), 8u);
@@ -198,7 +198,7 @@ TEST(DirectoryDialog, F4MovesToAnotherDriveAndLeavesNoTestFileBehind) {
   EXPECT_TRUE(matches_golden(rig.snapshots()[1], "common/drive_selection"));
   EXPECT_TRUE(shows(rig.snapshots()[3], "Drive  : D")) << "the new drive, its directory in the path field";
   EXPECT_TRUE(shows(rig.snapshots()[4], "\nONDRIVED "));
-  EXPECT_EQ(out.end, DialogEnd::kCancelled);
+  EXPECT_EQ(out.end, ScreenEnd::kBack);
   EXPECT_EQ(out.d.dlg_drive, "D:");
   EXPECT_EQ(out.d.dlg_path, "\\");
   EXPECT_FALSE(fs::exists(rig.folder('D') / "KV.TST"));
@@ -239,7 +239,7 @@ TEST(DriveSelection, RefusalsPutBackTheDriveAndPath) {
     EXPECT_TRUE(shows(again, "D r i v e   S e l e c t i o n"));
     EXPECT_TRUE(shows(again, "Drive  : C")) << again;
     EXPECT_TRUE(shows(again, "Path   : \\KORVAN\\"));
-    EXPECT_EQ(out.end, DialogEnd::kCancelled);
+    EXPECT_EQ(out.end, ScreenEnd::kBack);
     EXPECT_EQ(out.d.dlg_drive, "C:");
     EXPECT_EQ(out.d.dlg_path, "\\KORVAN\\");
   }

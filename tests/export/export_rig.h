@@ -120,8 +120,10 @@ class ExportRig {
   }
 
   // An index C:\DATA\INDEX.NDX on `expression`, with the key of every record of the database, as
-  // the main menu computes it (the compiled expression evaluated in key mode).
-  void AddIndex(const std::string& database, const std::string& index, const std::string& expression) {
+  // the main menu computes it (the compiled expression evaluated in key mode). With `exact` the
+  // keys are ordered byte by byte, as other programs write their indexes.
+  void AddIndex(const std::string& database, const std::string& index, const std::string& expression,
+                bool exact = false) {
     OpenRecords(database);
     const expr::CompiledExpression compiled = expr::CompileExpression(expression, shared);
     ASSERT_TRUE(compiled.ok()) << compiled.message();
@@ -131,6 +133,7 @@ class ExportRig {
     ASSERT_EQ(s, 0) << "CreateIndex " << index;
     client::OpenIndex(pc(), s, 0, Dos(index + ".NDX"));
     client::SetKeyBuffer(pc(), s, 0, key_buffer_);
+    client::SetExactCompare(pc(), 0, exact ? 1 : 0);
     for (uint16_t r = 1; r <= shared.record_count; ++r) {
       int16_t deleted = 0;
       client::ReadRecord(pc(), s, 0, r, deleted);

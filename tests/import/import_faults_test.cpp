@@ -68,6 +68,19 @@ TEST(ImportSource, AFileThatVanishesBeforeItIsReadBringsTheDialogBack) {
   EXPECT_EQ(rig.shared.database_name, "OLD");
 }
 
+// A source of 4 GiB could never be read to its end through DOS's 32-bit file position: DOS refuses
+// to open it and the import says why, instead of reading it round and round (a sparse file).
+TEST(ImportSource, ASourceTooLargeForDosIsRefusedWithAMessage) {
+  ImportRig rig("C{F10}{Enter}{F10}{Enter}{Esc}{Esc}");
+  rig.write_data("HUGE.ASC", "");
+  std::filesystem::resize_file(rig.data_folder() / "HUGE.ASC", uint64_t{1} << 32);
+  rig.run();
+  ASSERT_EQ(rig.snapshots().size(), 7u);
+  EXPECT_EQ(common::trim(row_of(rig.snapshots()[4], 10)), "C:\\DATA\\HUGE.ASC is too large for DOS !!!");
+  EXPECT_NE(rig.snapshots()[5].find("A S C I I   F i l e   S e l e c t i o n"), std::string::npos);
+  EXPECT_EQ(rig.shared.database_name, "OLD");
+}
+
 TEST(ImportSource, TheListAndTypedNames) {
   // 65 files: two pages; "s" typed and completed finds SALES.ASC on the second page.
   ImportRig rig("C{F10}{PgDn}{PgUp}sales{Enter}{Esc}{Esc}{Esc}");
