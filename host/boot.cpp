@@ -58,6 +58,19 @@ pc::MachineConfig machine_config(const Options& o, std::vector<pc::DriveSpec> dr
   return config;
 }
 
+// The snapshot folder of a headless run: made when missing; the snapshots an earlier run left there
+// (NNNN.txt and final.txt) are removed, so that every snapshot in it belongs to this run. Other
+// files stay as they are.
+void prepare_screens_dir(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir);
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    const bool numbered = name.size() == 8 && name.ends_with(".txt") &&
+                          std::all_of(name.begin(), name.begin() + 4, [](char c) { return c >= '0' && c <= '9'; });
+    if ((numbered || name == "final.txt") && entry.is_regular_file()) std::filesystem::remove(entry.path());
+  }
+}
+
 std::string with_extension(const std::string& name) {
   size_t base = name.find_last_of(":\\");
   base = base == std::string::npos ? 0 : base + 1;
@@ -148,7 +161,7 @@ int run_korvane(const std::vector<std::string>& args, std::ostream& out, std::os
         script = pc::parse_key_script(read_key_script(*o.keys_file));
       } catch (const pc::KeyScriptError& e) {
         throw UsageError(*o.keys_file + ":" + std::to_string(e.line()) + ":" + std::to_string(e.column()) + ": " +
-                         e.what());
+                         e.reason());
       }
     }
 
@@ -157,7 +170,7 @@ int run_korvane(const std::vector<std::string>& args, std::ostream& out, std::os
     bool home_c =
         std::none_of(o.drives.begin(), o.drives.end(), [](const pc::DriveSpec& d) { return d.letter == 'C'; });
     if (home_c) set_up_home(home, programs);
-    if (o.screens_dir) std::filesystem::create_directories(*o.screens_dir);
+    if (o.screens_dir) prepare_screens_dir(*o.screens_dir);
 
     std::unique_ptr<pc::FrontEnd> front;
     if (script) {
