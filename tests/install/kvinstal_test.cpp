@@ -102,6 +102,19 @@ TEST(Kvinstal, AWrongDisketteIsAskedForAgainUntilItsProvingFileIsThere) {
   EXPECT_TRUE(rig.exists('C', "KORVAN/KVCHECK.EXE"));
 }
 
+// A diskette drive whose diskette has gone (its folder is missing) is not ready: the installer asks
+// again for the same diskette, and DOS never asks "Abort, Retry, Ignore, Fail?".
+TEST(Kvinstal, ADriveThatIsNotReadyIsAskedForAgainWithoutADosPrompt) {
+  InstallRig rig;
+  fs::remove_all(rig.disks()[1]);
+  EXPECT_FALSE(rig.run("", "{swap A}xx"));
+  ASSERT_EQ(rig.snapshots().size(), 3u);
+  std::vector<std::string> rows = InstallRig::screen_lines(rig.snapshots()[2]);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Please insert PROGRAM DISK 1 in the A: drive"), 3);
+  EXPECT_EQ(rig.screen().find("Abort"), std::string::npos);
+  EXPECT_TRUE(rig.exists('C', "KORVAN/KVRTI.EXE"));
+}
+
 // The key script runs out while a diskette is asked for: the run stops there, with what the
 // earlier steps did in place and nothing of the user's lost.
 TEST(Kvinstal, KeysRunningOutAtAPromptLeaveTheUsersFilesWhole) {
