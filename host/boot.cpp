@@ -13,6 +13,8 @@
 #include "host/command_line.h"
 #include "host/home.h"
 #include "host/package_programs.h"
+#include "platform/dos/batch_runner.h"
+#include "platform/dos_arena.h"
 #include "platform/dos_calls.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/key_script.h"
@@ -71,33 +73,44 @@ void prepare_screens_dir(const std::filesystem::path& dir) {
   }
 }
 
-std::string with_extension(const std::string& name) {
-  size_t base = name.find_last_of(":\\");
-  base = base == std::string::npos ? 0 : base + 1;
-  return name.find('.', base) == std::string::npos ? name + ".EXE" : name;
-}
-
-// Makes `cwd` (X:\PATH) the current drive and directory; false when DOS refuses.
-bool enter_directory(pc::Machine& pc, const std::string& cwd, std::ostream& err) {
+// Makes `cwd` (X:\PATH) the current drive and directory; the reason when DOS refuses.
+std::string enter_directory(pc::Machine& pc, const std::string& cwd) {
   auto drive = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(cwd[0])) - 'A');
   pc::dos::select_drive(pc, drive);
-  if (pc::dos::current_drive(pc) != drive) {
-    err << "korvane: drive " << cwd.substr(0, 2) << " is not mapped\n";
-    return false;
-  }
+  if (pc::dos::current_drive(pc) != drive) return "korvane: drive " + cwd.substr(0, 2) + " is not mapped\n";
   std::string path = cwd.substr(2);
-  if (path.empty()) return true;
+  if (path.empty()) return "";
   pc::dos::Result changed = pc::dos::change_directory(pc, path);
-  if (!changed.ok()) {
-    err << "korvane: cannot change to " << cwd << " (DOS error " << int{changed.error} << ")\n";
-    return false;
-  }
-  return true;
+  if (!changed.ok()) return "korvane: cannot change to " + cwd + " (DOS error " + std::to_string(changed.error) + ")\n";
+  return "";
 }
 
-// The package's start command: the engine, then the start-up program (or, while there is none yet,
+// The boot directory; the default C:\KORVAN falls back to the root of C: on a disk that has no
+// program directory yet (the disk the package is about to be installed on).
+bool enter_boot_directory(pc::Machine& pc, const Options& o, std::ostream& err) {
+  std::string refused = enter_directory(pc, o.cwd);
+  if (!refused.empty() && o.cwd == Options{}.cwd && enter_directory(pc, "C:\\").empty()) return true;
+  err << refused;
+  return refused.empty();
+}
+
+// PROGRAM as typed at the DOS prompt (batch_runner.h); a name without drive or directory that is not
+// there is started from the diskette in A:, then B:, as "A:NAME" would be.
+uint8_t start_program(pc::Machine& pc, const std::string& name, const std::string& tail) {
+  uint8_t error = pc::dos::run_program(pc, name, tail);
+  if (error != pc::dos_error::kFileNotFound || name.find_first_of(":\\/") != std::string::npos) return error;
+  for (const char* diskette : {"A:", "B:"}) {
+    error = pc::dos::run_program(pc, diskette + name, tail);
+    if (error != pc::dos_error::kFileNotFound) return error;
+  }
+  return pc::dos_error::kFileNotFound;
+}
+
+// The package's start command: the start batch file KV.BAT of the boot directory when there is one
+// (an installed disk), otherwise the engine, then the start-up program (or, while there is none yet,
 // the keyboard and screen check).
 uint8_t start_package(pc::Machine& pc) {
+  if (pc::dos::get_attributes(pc, "KV.BAT").ok()) return pc::dos::run_program(pc, "KV.BAT", "");
   uint8_t error = pc.loader().exec("KVRTI.EXE", "");
   if (error != 0) return error;
   const char* first = pc.programs().find("KVSTART") != nullptr ? "KVSTART.EXE" : "KVCHECK.EXE";
@@ -105,17 +118,17 @@ uint8_t start_package(pc::Machine& pc) {
 }
 
 int run_machine(const Options& o, pc::Machine& pc, pc::FrontEnd& front, std::ostream& err) {
-  if (!enter_directory(pc, o.cwd, err)) return kExitFailure;
+  if (!enter_boot_directory(pc, o, err)) return kExitFailure;
   int status = kExitDos;
   try {
     uint8_t error = 0;
-    std::string started = o.program.empty() ? "the package" : with_extension(o.program);
+    std::string started = o.program.empty() ? "the package" : o.program;
     if (o.program.empty()) {
       error = start_package(pc);
     } else {
       std::string tail;
       for (const std::string& a : o.arguments) tail += " " + a;
-      error = pc.loader().exec(with_extension(o.program), tail);
+      error = start_program(pc, o.program, tail);
     }
     if (error != 0) {
       err << "korvane: cannot start " << started << " (DOS error " << int{error} << ")\n";
