@@ -120,6 +120,24 @@ TEST(Dbase2Import, RecordsTheHeaderPromisesButTheFileLacksAreCountedNotInvented)
   EXPECT_EQ(rig.shared.record_count, 8);
 }
 
+TEST(Dbase2Import, FileOfManyReadsImportsEveryRecordIntact) {
+  // 1,500 records of 100 bytes: the file is read in many pieces through DOS.
+  auto record = [](int i) {
+    const std::string number = std::to_string(i);
+    std::string text = std::string(5 - number.size(), ' ') + number + "record " + number;
+    text.resize(99, '.');
+    return text;
+  };
+  std::string file = dbase2_header(1500, 100, {dbase2_descriptor("N", 'N', 5), dbase2_descriptor("TEXT", 'C', 94)});
+  for (int i = 1; i <= 1500; ++i) file += " " + record(i);
+  ImportRig rig("D{F10}MANY{Enter}{F10}{Enter}{Enter}");
+  rig.write_data("MANY.DBF", file);
+  rig.run();
+  const DatabaseDump dump = rig.records("MANYA");
+  ASSERT_EQ(dump.records.size(), 1500u);
+  for (int i = 1; i <= 1500; ++i) ASSERT_EQ(dump.records[static_cast<size_t>(i - 1)], record(i));
+}
+
 TEST(Dbase2Import, ProposedNameNeverEqualsTheSourceAndTheSourceIsNeverTheDatabase) {
   const std::pair<const char*, const char*> names[] = {
       {"SALES", "SALESA"}, {"SALES123", "SALES124"}, {"SALES12Z", "SALES121"}, {"SALES129", "SALES12A"}};
