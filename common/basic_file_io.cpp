@@ -54,6 +54,19 @@ int try_dos(pc::Machine& pc, const std::function<uint8_t()>& call) {
   return error == 0 ? 0 : error_for(trap, error);
 }
 
+static_assert(kReadOnly == pc::dos::kReadOnly && kWriteOnly == pc::dos::kWriteOnly &&
+              kReadWrite == pc::dos::kReadWrite);
+static_assert(kFromStart == pc::dos::kFromStart && kFromCurrent == pc::dos::kFromCurrent &&
+              kFromEnd == pc::dos::kFromEnd);
+
+int try_close(pc::Machine& pc, uint16_t handle) {
+  return try_dos(pc, [&] { return pc::dos::close(pc, handle).error; });
+}
+
+int try_remove(pc::Machine& pc, std::string_view name) {
+  return try_dos(pc, [&] { return pc::dos::remove(pc, name).error; });
+}
+
 uint16_t open(pc::Machine& pc, std::string_view name, uint8_t access, const std::string& location) {
   const Attempt a = try_open(pc, name, access);
   if (a.error != 0) raise_error(a.error, location);

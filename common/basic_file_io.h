@@ -49,6 +49,10 @@ struct BasicFiles::OpenFile {
 
 namespace file_io {
 
+// The access codes of `open` and the origins of `seek`, as DOS takes them (3Dh AL, 42h AL).
+inline constexpr uint8_t kReadOnly = 0, kWriteOnly = 1, kReadWrite = 2;
+inline constexpr uint8_t kFromStart = 0, kFromCurrent = 1, kFromEnd = 2;
+
 // The location text of a statement on a file number: "LINE INPUT #2".
 std::string location(const char* statement, int number);
 
@@ -75,6 +79,9 @@ int try_change_directory(pc::Machine& pc, std::string_view path);
 // the DOS error code of its failure or 0; the result is the run-time error, or 0. When `call` unwinds
 // (a chain that starts the next program) the previous handler is put back all the same.
 int try_dos(pc::Machine& pc, const std::function<uint8_t()>& call);
+// Closing a handle and deleting a file the same way: 0, or the run-time error of the failure.
+int try_close(pc::Machine& pc, uint16_t handle);
+int try_remove(pc::Machine& pc, std::string_view name);
 
 }  // namespace file_io
 }  // namespace kv::common

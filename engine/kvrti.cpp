@@ -14,6 +14,7 @@
 #include "engine/memo_file.h"
 #include "engine/record_file.h"
 #include "platform/dos_calls.h"
+#include "platform/dos_layouts.h"
 #include "platform/machine.h"
 
 namespace kv::engine {
@@ -27,7 +28,6 @@ constexpr uint16_t kCriticalHandlerOffset = 0x0105;
 constexpr uint16_t kMessageOffset = 0x0110;
 constexpr uint16_t kLoadParagraphs = 0x1000;      // image as loaded: 64 KB
 constexpr uint16_t kResidentParagraphs = 0x0130;  // PSP, code and the 4096-byte stack
-constexpr uint32_t kPspEnvironment = 0x2C;
 
 // What the machine keeps so that the host can reach the engine without a request.
 struct ResidentEngineHandle {
@@ -88,7 +88,7 @@ void engine_main(pc::ProgramContext& ctx) {
   state->residency.psp = ctx.psp;
   state->residency.block_paragraphs = kResidentParagraphs;
   install_handlers(pc, state);
-  pc::dos::release(pc, pc.memory().read16(pc::linear(ctx.psp, kPspEnvironment)));
+  pc::dos::release(pc, pc.memory().read16(pc::linear(ctx.psp, pc::psp::kEnvironment)));
   state->residency.installed = true;
   pc.resident<ResidentEngineHandle>().state = state;
   pc::Regs tsr;

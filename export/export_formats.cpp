@@ -3,13 +3,16 @@
 
 #include "export/dbase2_export.h"
 #include "export/delimited_export.h"
+#include "export/lotus_export.h"
 
 namespace kv::exporter {
 namespace {
 
+// One line a format, in menu order.
+// clang-format off
 constexpr ExportFormatEntry kFormats[] = {
     {'A', "Pellmark II --  Ver. 2", nullptr},
-    {'L', "Lotus 1-2-3 / Symphony Worksheet", nullptr},
+    {'L', "Lotus 1-2-3 / Symphony Worksheet", &make_export<LotusExport>},
     {'S', "SYLK (MultiPlan) File", nullptr},
     {'D', "DBase II DBF File", &make_export<Dbase2Export>},
     {'V', "VisiCalc / DIF File", nullptr},
@@ -18,6 +21,7 @@ constexpr ExportFormatEntry kFormats[] = {
     {'P', "PFS File", nullptr},
     {'M', "Multimate Secondary Document", nullptr},
 };
+// clang-format on
 
 }  // namespace
 

@@ -71,16 +71,13 @@ void show_limit_message(ImportProgram& p) {
 
 }  // namespace
 
-void set_value_text(FieldRow& row, const std::string& text, int year) {
+void set_value_text(FieldRow& row, const std::string& text, int year, ValueLosses* losses) {
   if (row.FieldType == kTypeNumeric) {
     row.ValueText = formats::CleanNumber(text);
   } else if (row.FieldType != kTypeDate) {
     row.ValueText.assign(text);
-  } else if (common::trim(text).empty()) {
-    row.ValueText.clear();
   } else {
-    const common::ParsedDate date = common::parse_date(text, year);
-    row.ValueText = date.error == 0 ? date.stored : std::string();
+    row.ValueText = imported_date(text, year, losses);
   }
 }
 
@@ -169,10 +166,11 @@ void DelimitedImport::transfer(ImportProgram& p) {
       FieldRow& r = t.row(n);
       if (r.ImportFlag != 1) continue;
       const std::string& text = static_cast<size_t>(n) <= row.size() ? row[static_cast<size_t>(n - 1)].text : kNoText;
-      set_value_text(r, text, year);
+      set_value_text(r, text, year, &p.target.losses());
     }
     p.target.WriteRow(static_cast<uint16_t>(++record));
   }
+  p.target.losses().rows_cut_short += reader.rows_cut();
   source_.reset();
   if (limit_reached) show_limit_message(p);
 }

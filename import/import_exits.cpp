@@ -43,11 +43,10 @@ void FinishImport(ImportProgram& p) {
   common::close_all_files(p.exits);
   common::open_screen(s, "T r a n s f e r   C o m p l e t e");
   p.report.records_written = p.target.LastWritten();
-  if (p.report.has_notes()) {
-    s.at(kReportRow, 1);
-    s.print_in(Colour::kNormal, 1, "Records written: " + common::count_text(p.report.records_written));
-    common::show_report_notes(p.console, p.report, kReportRow + 2);
-  }
+  note_losses(p.report, p.target.losses());
+  s.at(kReportRow, 1);
+  s.print_in(Colour::kNormal, 1, "Records written: " + common::count_text(p.report.records_written));
+  common::show_report_notes(p.console, p.report, kReportRow + 2);
   s.at(kMessageRow, 1);
   common::press_enter(p.console);
   common::close_all_files(p.exits);

@@ -5,7 +5,6 @@
 #include "client/far_memory.h"
 #include "common/basic_file_io.h"
 #include "kvmain/record_evaluation.h"
-#include "platform/dos_calls.h"
 
 namespace kv::kvmain {
 namespace {
@@ -55,7 +54,7 @@ Outcome build_index(pc::Machine& pc, common::SharedBlock& shared, CurrentDatabas
   }
   if (!outcome.ok()) {
     client::CloseIndex(pc, status, slot);
-    common::file_io::try_dos(pc, [&] { return pc::dos::remove(pc, file).error; });
+    common::file_io::try_remove(pc, file);
   }
   return outcome;
 }

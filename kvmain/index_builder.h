@@ -14,15 +14,20 @@
 #include <string>
 
 #include "common/shared_block.h"
+#include "expression/expression_compiler.h"
 #include "kvmain/current_database.h"
 #include "kvmain/engine_outcome.h"
-#include "kvmain/expression_compiler.h"
 
 namespace kv::pc {
 class Machine;
 }
 
 namespace kv::kvmain {
+
+// The main menu compiles its key expressions with the expression library's compiler.
+using expr::CompiledExpression;
+using expr::CompileExpression;
+using expr::kMaxKeyLength;
 
 struct IndexPlan {
   std::string name;        // file name without ".NDX"

@@ -8,6 +8,7 @@
 #include "common/dos_routines.h"
 #include "common/error_handler.h"
 #include "common/prompts.h"
+#include "common/site_file.h"
 #include "common/text_utils.h"
 #include "kvmain/description_names.h"
 #include "kvmain/file_picker.h"
@@ -17,7 +18,6 @@
 #include "kvmain/search_list.h"
 #include "platform/dos_calls.h"
 #include "platform/machine.h"
-#include "start/site_file.h"
 
 namespace kv::kvmain {
 namespace {

@@ -4,7 +4,7 @@
 #include "common/directory_dialog.h"
 #include "common/prompts.h"
 #include "common/text_utils.h"
-#include "export/expression_evaluator.h"
+#include "expression/expression_evaluator.h"
 #include "kvmain/browse_screen.h"
 #include "kvmain/description_names.h"
 #include "kvmain/file_picker.h"

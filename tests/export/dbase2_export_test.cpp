@@ -16,7 +16,7 @@ namespace {
 using namespace std::string_literals;
 
 // Menu D, the proposed name, the Range screen, every field selected, field selection accepted.
-constexpr const char* kAllRecords = "D{Enter}{F10}{F3}{F10}";
+constexpr const char* kAllRecords = "D{Enter}{F10}{F3}{F10}{Enter}";
 
 const std::vector<FieldSpec> kCustomer = {
     {"NAME", 'C', 8}, {"AMOUNT", 'N', 7, 2}, {"SINCE", 'D', 8}, {"ACTIVE", 'L', 1}};
@@ -56,7 +56,7 @@ TEST(Dbase2Export, DeletedRecordsFollowTheRangeMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ExportRig rig("D{Enter}" + c.range_keys + "{F3}{F10}");
+    ExportRig rig("D{Enter}" + c.range_keys + "{F3}{F10}{Enter}");
     rig.Build("PEOPLE", {{"NAME", 'C', 3}}, {{"Ada"}, {"Bob"}, {"Cy"}}, {2});
     rig.Open("PEOPLE");
     rig.Run();
@@ -71,7 +71,7 @@ TEST(Dbase2Export, FortyFieldsWriteTheFirst32AndTheCompleteScreenNamesTheOthers)
     fields.push_back({"FIELD" + std::to_string(i), 'C', 2});
     row.push_back(std::to_string(i % 100));
   }
-  ExportRig rig(std::string(kAllRecords) + "{Enter}");
+  ExportRig rig(kAllRecords);
   rig.Build("WIDE", fields, {row});
   rig.Open("WIDE");
   rig.Run();

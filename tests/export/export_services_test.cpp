@@ -5,6 +5,7 @@
 #include "common/basic_files.h"
 #include "common/chaining.h"
 #include "common/console.h"
+#include "common/engine_calls.h"
 #include "common/text_utils.h"
 #include "export/export_sequence.h"
 #include "export/output_block.h"
@@ -68,11 +69,17 @@ class CountingFormat final : public exporter::ExportFormat {
   void write_record(exporter::TransferRecord& r) override { r.sink(common::trim(r.values[0]) + "\r\n"); }
 };
 
-std::string CountedExport(const std::string& range_keys, int primary) {
-  ExportRig rig("{Enter}" + range_keys + "{F3}{F10}");
-  rig.Build("PEOPLE", kPeople, PeopleRows(12), {4, 12});
-  rig.AddIndex("PEOPLE", "BYCITY", "CITY");
-  rig.Open("PEOPLE", {"BYCITY"}, primary);
+// A format whose writer has to leave the second field out, and says so in the report.
+class LeavingOutFormat final : public exporter::ExportFormat {
+ public:
+  exporter::FormatTexts texts() const override { return {"Short", " S H T ", "SHT", "*.SHT", "SHT", ".SHT"}; }
+  bool needs_exact_count() const override { return false; }
+  void write_record(exporter::TransferRecord& r) override { r.sink(common::trim(r.values[0]) + "\r\n"); }
+  void write_trailer(exporter::TransferRecord& r) override { r.report.note("1 field left out: CITY"); }
+};
+
+template <class Format>
+void RunFormat(ExportRig& rig) {
   rig.RunProgram([](pc::Machine& pc) {
     common::SharedBlock& shared = common::shared_block(pc);
     common::Console console(pc, shared);
@@ -84,9 +91,31 @@ std::string CountedExport(const std::string& range_keys, int primary) {
     exporter::ExportState state;
     exporter::FieldSelection selection;
     exporter::ExportSession session{console, files, state, walk, selection, [&] { common::load_main_menu(exits); }};
-    CountingFormat format;
+    Format format;
     exporter::RunExportSequence(session, format);
   });
+}
+
+TEST(TransferReport, WhatAWriterLeftOutIsShownWithTheCountBeforeTheMainMenu) {
+  ExportRig rig("{Enter}{Enter}{Enter}3{Enter}5{F10}{F3}{F10}{Enter}");
+  rig.Build("PEOPLE", kPeople, PeopleRows(12), {});
+  rig.Open("PEOPLE", {}, 0);
+  RunFormat<LeavingOutFormat>(rig);
+  EXPECT_EQ(rig.main_menu_starts, 1);
+  EXPECT_EQ(rig.Output("PEOPLE.SHT"), "P3\r\nP4\r\nP5\r\n");
+  ASSERT_FALSE(rig.snapshots().empty());
+  const std::string& last = rig.snapshots().back();
+  EXPECT_NE(last.find("T r a n s f e r   C o m p l e t e"), std::string::npos) << last;
+  EXPECT_NE(last.find("Records exported: 3"), std::string::npos) << last;
+  EXPECT_NE(last.find("1 field left out: CITY"), std::string::npos) << last;
+}
+
+std::string CountedExport(const std::string& range_keys, int primary) {
+  ExportRig rig("{Enter}" + range_keys + "{F3}{F10}{Enter}");
+  rig.Build("PEOPLE", kPeople, PeopleRows(12), {4, 12});
+  rig.AddIndex("PEOPLE", "BYCITY", "CITY");
+  rig.Open("PEOPLE", {"BYCITY"}, primary);
+  RunFormat<CountingFormat>(rig);
   EXPECT_EQ(rig.main_menu_starts, 1);
   return rig.Output("PEOPLE.CNT");
 }
