@@ -47,8 +47,8 @@ constexpr Column kColumns[] = {{"NAME", 'C', 20, 0},   {"STREET", 'C', 25, 0}, {
                                {"ACTIVE", 'L', 1, 0},  {"CODE", 'C', 8, 0}};
 constexpr int kColumnCount = 8;
 constexpr int kRecordBytes = 93;
-// Menu D, the proposed name DB2BENCH, the Range screen, every field, field selection.
-constexpr const char* kExportKeys = "D{Enter}{F10}{F3}{F10}";
+// Menu D, the proposed name DB2BENCH, the Range screen, every field, field selection, the end.
+constexpr const char* kExportKeys = "D{Enter}{F10}{F3}{F10}{Enter}";
 // Menu D, the drive/path screen, DB2BENCH typed in the list, Fields Adjust, the proposed name, the end.
 constexpr const char* kImportKeys = "D{F10}DB2BENCH{Enter}{F10}{Enter}{Enter}";
 // SheetJS takes a dBase II file for one only when the high byte of its record count is 12 or less.

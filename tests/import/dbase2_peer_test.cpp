@@ -86,12 +86,13 @@ TEST(Dbase2Peer, ExportedFileIsReadBySheetJsAndImportsBackTheSame) {
   const std::vector<Row> rows = {{"Ada Lovelace", "  1234.50", "18151210", "T", "  12"},
                                  {"Deleted one ", "     1.00", "19860315", "F", "   1"},
                                  {"Zoe", "    -0.25", "        ", " ", "-999"}};
-  ExportRig out("D{Enter}{F10}{F3}{F10}");
+  ExportRig out("D{Enter}{F10}{F3}{F10}{Enter}");
   out.Build("PEOPLE", fields, rows, {2});
   out.Open("PEOPLE");
   out.Run();
   const std::string written = out.Output("DB2PEOPL.DBF");
   ASSERT_FALSE(written.empty());
+  EXPECT_EQ(out.main_menu_starts, 1);
 
   TempDir work;
   std::ofstream(work.path() / "DB2PEOPL.DBF", std::ios::binary) << written;
