@@ -48,7 +48,7 @@ TEST(Dbase2Import, PublicSampleThroughEveryScreenBecomesTheCurrentDatabase) {
   ASSERT_GT(adjust, 0);
   EXPECT_TRUE(matches_golden(shots[static_cast<size_t>(adjust)], "import/dbase2_fields_adjust"));
   EXPECT_TRUE(matches_golden(shots[shots.size() - 2], "import/dbase2_target_database"));
-  EXPECT_NE(row_of(shots.back(), 1).find("T r a n s f e r   C o m p l e t e"), std::string::npos);
+  EXPECT_TRUE(matches_golden(shots.back(), "import/dbase2_transfer_complete"));  // 38/28/28 and 22/22/22
 
   ASSERT_EQ(rig.shared.database_name, "EMPA");
   const DatabaseDump dump = rig.records("EMPA");
@@ -66,6 +66,31 @@ TEST(Dbase2Import, PublicSampleThroughEveryScreenBecomesTheCurrentDatabase) {
   EXPECT_EQ(dump.records[4].substr(110), "3838.3833838.383");
   EXPECT_EQ(rig.shared.record_count, 9);
   EXPECT_EQ(rig.rig.started, (std::vector<std::string>{"KVMAIN"}));
+}
+
+TEST(Dbase2Import, DateTextsAreReadWithoutTheirBlanks) {
+  struct Case {
+    const char* text;
+    const char* stored;
+    int64_t replaced;
+  } cases[] = {
+      {"07/31/82", "19820731", 0},
+      {" 7/ 4/86", "19860704", 0},
+      {"12/25/1987", "19871225", 0},
+      {"  /  /  ", "", 0},
+      {"", "", 0},
+      {"38/28/28", "", 1},
+      {"02/30/88", "", 1},
+      {"abc", "", 1},
+  };
+  for (const Case& c : cases) {
+    import::FieldRow row;
+    row.FieldType = import::kTypeDate;
+    import::ValueLosses losses;
+    import::set_dbase2_value(row, c.text, 2026, &losses);
+    EXPECT_EQ(row.ValueText, c.stored) << c.text;
+    EXPECT_EQ(losses.dates_replaced, c.replaced) << c.text;
+  }
 }
 
 TEST(Dbase2Import, ForeignAndDamagedFilesGetTheErrorScreenAndTheFileSelectionAgain) {
