@@ -1,7 +1,8 @@
 // dBase II files between this package and SheetJS (the npm package xlsx, tests/peers):
 //   - the public dBase II sample imports with the values SheetJS reads from it, cell by cell;
 //   - a file KVEXPORT writes is read by SheetJS with the database's values (SheetJS shows no
-//     record marked deleted), and KVIMPORT reads it back into the same records (round trip).
+//     record marked deleted);
+//   - and KVIMPORT reads it back into the same records (the round trip, which needs no peer).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -79,8 +80,8 @@ TEST(Dbase2Peer, PublicSampleImportsWithTheValuesSheetJsReads) {
   }
 }
 
-TEST(Dbase2Peer, ExportedFileIsReadBySheetJsAndImportsBackTheSame) {
-  KV_REQUIRE_SHEETJS();
+// PEOPLE (a deleted second record among three) exported as dBase II by KVEXPORT, mode All.
+std::string exported_people() {
   const std::vector<FieldSpec> fields = {
       {"NAME", 'C', 12}, {"AMOUNT", 'N', 9, 2}, {"SINCE", 'D', 8}, {"ACTIVE", 'L', 1}, {"QTY", 'N', 4}};
   const std::vector<Row> rows = {{"Ada Lovelace", "  1234.50", "18151210", "T", "  12"},
@@ -90,16 +91,25 @@ TEST(Dbase2Peer, ExportedFileIsReadBySheetJsAndImportsBackTheSame) {
   out.Build("PEOPLE", fields, rows, {2});
   out.Open("PEOPLE");
   out.Run();
-  const std::string written = out.Output("DB2PEOPL.DBF");
-  ASSERT_FALSE(written.empty());
   EXPECT_EQ(out.main_menu_starts, 1);
+  return out.Output("DB2PEOPL.DBF");
+}
 
+TEST(Dbase2Peer, ExportedFileIsReadBySheetJsWithTheDatabasesValues) {
+  KV_REQUIRE_SHEETJS();
+  const std::string written = exported_people();
+  ASSERT_FALSE(written.empty());
   TempDir work;
   std::ofstream(work.path() / "DB2PEOPL.DBF", std::ios::binary) << written;
+  // SheetJS shows no record marked deleted.
   EXPECT_EQ(sheetjs_lines(work.path() / "DB2PEOPL.DBF"),
             (std::vector<std::string>{"NAME\tAMOUNT\tSINCE\tACTIVE\tQTY", "Ada Lovelace\t1234.5\t12-10-1815\tT\t12",
                                       "Zoe\t-0.25\t  -  -\t\t-999"}));
+}
 
+TEST(Dbase2RoundTrip, ExportedFileImportsBackTheSameRecords) {
+  const std::string written = exported_people();
+  ASSERT_FALSE(written.empty());
   ImportRig back("D{F10}DB2PEOPL{Enter}{F10}{Enter}{Enter}");
   back.write_data("DB2PEOPL.DBF", written);
   back.run();
@@ -111,6 +121,7 @@ TEST(Dbase2Peer, ExportedFileIsReadBySheetJsAndImportsBackTheSame) {
   EXPECT_EQ(dump.records,
             (std::vector<std::string>{"Ada Lovelace  1234.5012-10-1815T  12", "Deleted one      1.0003-15-1986F   1",
                                       "Zoe             -0.25-  -       -999"}));
+  EXPECT_EQ(back.shared.database_name, "DB2PEOPM");
 }
 
 }  // namespace
