@@ -62,8 +62,9 @@ void Dbase2Export::write_header(TransferRecord& record) {
   writer_.emplace(std::move(fields), record.sink);
   fields_.resize(writer_->fields().size());
   cut_.assign(fields_.size(), 0);
-  const auto count = static_cast<uint16_t>(std::clamp(record.RecordCount, 0.0, 65535.0));
-  writer_->WriteHeader(count, today_);
+  header_count_ = static_cast<uint16_t>(std::clamp(record.RecordCount, 0.0, 65535.0));
+  written_ = 0;
+  writer_->WriteHeader(header_count_, today_);
   for (std::string& line : left_out_lines(writer_->left_out())) record.report.note(std::move(line));
 }
 
@@ -83,11 +84,16 @@ void Dbase2Export::write_record(TransferRecord& record) {
     }
   }
   writer_->WriteRecord(record.deleted, texts_);
+  ++written_;
 }
 
 void Dbase2Export::write_trailer(TransferRecord& record) {
   if (!writer_) return;
   writer_->Finish();
+  if (written_ != header_count_) {
+    record.report.note("The file's header counts " + common::count_text(header_count_) + " records; " +
+                       common::count_text(written_) + " were written.");
+  }
   for (size_t i = 0; i < cut_.size(); ++i) {
     if (cut_[i] == 0) continue;
     record.report.note("Memo field " + writer_->fields()[i].name + ": " + common::count_text(cut_[i]) +

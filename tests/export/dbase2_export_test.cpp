@@ -66,6 +66,18 @@ TEST(Dbase2Export, DeletedRecordsFollowTheRangeMode) {
   }
 }
 
+TEST(Dbase2Export, EscDuringTheTransferKeepsTheRecordsWrittenAndSaysTheHeaderCountsMore) {
+  // The first two status checks find other keys (discarded); the third finds Esc.
+  ExportRig rig("D{Enter}{F10}{F3}{F10}{Poll}x{Poll}y{Poll}{Esc}{Enter}");
+  rig.Build("PEOPLE", {{"NAME", 'C', 3}}, {{"Ada"}, {"Bob"}, {"Cy"}, {"Di"}, {"Ed"}});
+  rig.Open("PEOPLE");
+  rig.Run();
+  EXPECT_EQ(rig.Output("DB2PEOPL.DBF"), rig_header(5, 4, {dbase2_descriptor("NAME", 'C', 3, 0)}) + " Ada Bob");
+  EXPECT_NE(rig.snapshots().back().find("The file's header counts 5 records; 2 were written."), std::string::npos)
+      << rig.snapshots().back();
+  EXPECT_EQ(rig.main_menu_starts, 1);
+}
+
 TEST(Dbase2Export, FortyFieldsWriteTheFirst32AndTheCompleteScreenNamesTheOthers) {
   std::vector<FieldSpec> fields;
   Row row;
