@@ -42,6 +42,8 @@ uint16_t current_psp(pc::Machine& pc) { return pc.loader().current_psp(); }
 void set_current_psp(pc::Machine& pc, uint16_t psp) { pc.loader().set_current_psp(psp); }
 
 void serve(EngineState& e, pc::Regs& regs) {
+  // Between two requests the engine's files are whole: a run that is to stop stops here, not inside.
+  e.pc.front_end().safe_point(e.pc);
   RequestScope scope(e);
   Request request(regs.ax, static_cast<RequestFrame*>(regs.frame));
   dispatch(e, request);

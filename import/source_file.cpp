@@ -39,11 +39,12 @@ std::unique_ptr<DosSource> OpenSource(ImportProgram& p) {
   const std::string name = st.SourceDrive + st.SourcePath + st.SourceName;
   const common::file_io::Attempt opened = common::file_io::try_open(p.pc, name, common::file_io::kReadOnly);
   if (opened.error == 0) return std::make_unique<DosSource>(p.pc, opened.handle);
-  if (!is_missing_file(opened.error)) common::raise_error(opened.error, "OPEN #2");
+  const bool too_large = opened.dos_error == common::file_io::kTooLargeForDos;
+  if (!too_large && !is_missing_file(opened.error)) common::raise_error(opened.error, "OPEN #2");
   common::Screen& s = p.screen();
   s.clear_screen();
   s.at(kMessageRow, kMessageCol);
-  s.print_in(common::Colour::kNormal, 1, name + " not found !!!");
+  s.print_in(common::Colour::kNormal, 1, name + (too_large ? " is too large for DOS !!!" : " not found !!!"));
   s.at(kMessageRow + 2, kMessageCol);
   common::press_enter(p.console);
   return nullptr;

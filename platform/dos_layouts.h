@@ -34,6 +34,7 @@ inline constexpr uint8_t kInvalidBlock = 9;
 inline constexpr uint8_t kInvalidEnvironment = 10;
 inline constexpr uint8_t kInvalidFormat = 11;
 inline constexpr uint8_t kInvalidAccess = 12;
+inline constexpr uint8_t kInvalidData = 13;  // also: a host file too large for a DOS file position
 inline constexpr uint8_t kInvalidDrive = 15;
 inline constexpr uint8_t kCurrentDirectory = 16;
 inline constexpr uint8_t kNotSameDevice = 17;
