@@ -163,6 +163,19 @@ TEST(Dbase2Import, FileOfManyReadsImportsEveryRecordIntact) {
   for (int i = 1; i <= 1500; ++i) ASSERT_EQ(dump.records[static_cast<size_t>(i - 1)], record(i));
 }
 
+TEST(Dbase2Import, AFieldOf255CharactersBecomesOneOf254AndTheCompleteScreenSaysSo) {
+  const std::string text = std::string(254, 'a') + "Z";
+  ImportRig rig("D{F10}WIDE{Enter}{F10}{Enter}{Enter}");
+  rig.write_data("WIDE.DBF", dbase2_header(1, 256, {dbase2_descriptor("LONG", 'C', 255)}) + " " + text);
+  rig.run();
+  const DatabaseDump dump = rig.records("WIDEA");
+  EXPECT_EQ(dump.fields, (std::vector<std::string>{"LONG C 254.0"}));
+  EXPECT_EQ(dump.records, (std::vector<std::string>{std::string(254, 'a')}));
+  const std::string& complete = rig.snapshots().back();
+  EXPECT_NE(complete.find("Field LONG: 255 characters wide in the file, 254 in the database."), std::string::npos)
+      << complete;
+}
+
 TEST(Dbase2Import, ProposedNameNeverEqualsTheSourceAndTheSourceIsNeverTheDatabase) {
   const std::pair<const char*, const char*> names[] = {
       {"SALES", "SALESA"}, {"SALES123", "SALES124"}, {"SALES12Z", "SALES121"}, {"SALES129", "SALES12A"}};
