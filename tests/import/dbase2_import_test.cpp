@@ -192,6 +192,21 @@ TEST(Dbase2Import, ProposedNameNeverEqualsTheSourceAndTheSourceIsNeverTheDatabas
   EXPECT_GE(rig.rig.error_beeps(), 1);
 }
 
+TEST(Dbase2Import, ASourceOutsideTheDataDirectoryProposesItsOwnName) {
+  // The path \OTHER\ typed on the drive/path screen; the database goes to the data directory.
+  ImportRig rig("D{Enter}\\OTHER\\{F10}SALES{Enter}{F10}{Enter}{Enter}");
+  std::filesystem::create_directories(rig.data_folder().parent_path() / "OTHER");
+  std::ofstream(rig.data_folder().parent_path() / "OTHER" / "SALES.DBF", std::ios::binary)
+      << dbase2_header(1, 4, {dbase2_descriptor("NAME", 'C', 3)}) + " abc";
+  rig.run();
+  const int dialog = rig.first_showing("D a t a b a s e   D i r e c t o r y");
+  ASSERT_GE(dialog, 0);
+  EXPECT_NE(rig.snapshots()[static_cast<size_t>(dialog)].find("Enter name for new Database : SALES___"),
+            std::string::npos);
+  EXPECT_EQ(rig.shared.database_name, "SALES");
+  EXPECT_EQ(rig.records("SALES").records, (std::vector<std::string>{"abc"}));
+}
+
 TEST(Dbase2Import, EscInFieldsAdjustGoesBackToTheFileSelection) {
   ImportRig rig("D{F10}EMP{Enter}{Esc}{Esc}{Esc}");
   rig.write_data("EMP.DBF", public_file("dbase_02.dbf"));
