@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "common/text_utils.h"
@@ -103,6 +104,67 @@ TEST(LotusImport, AFileWithoutDimensionsEndsOnTheErrorScreenBeforeAnyDatabaseIsM
   EXPECT_NE(rig.snapshots()[static_cast<size_t>(error)].find("[offset:"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(rig.data_folder() / "TEXT.DBF"));
   EXPECT_EQ(rig.rig.started, (std::vector<std::string>{"KVMAIN"}));
+}
+
+std::string PublicFixture(const std::string& name) {
+  std::ifstream in(std::filesystem::path(KV_PUBLIC_FIXTURES_DIR) / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(LotusImport, PublicWorksheetsThroughTheProgram) {
+  struct Case {
+    const char* fixture;
+    const char* as;    // the name in the data directory
+    const char* keys;  // the version letter and on to the end screen
+    std::vector<std::string> fields;
+    size_t record_count;
+    std::vector<std::string> first_records;
+  } cases[] = {
+      {"openpreserve__format-corpus/office/spreadsheet/wks/testLotus123.wks",
+       "TEST123.WKS",
+       "LA{F10}{Enter}{F10}{F10}{Enter}{Enter}",
+       {"X N 5.2", "Y N 5.2", "Z N 5.2"},
+       10,
+       {" 1.0010.0010.00", " 2.00 9.0018.00"}},
+      // Works 2 writes a BOF of 1-2-3 and cells of 1-2-3 between records of its own.
+      {"SheetJS__test_files/crlf/crlfw4_2.wks",
+       "WORKS2.WKS",
+       "LA{F10}{Enter}N{F10}{F10}{Enter}{Enter}",
+       {"FIELD1 C 7.0", "FIELD2 C 8.0"},
+       2,
+       {"Normal abc\r\ndef", "Formula        "}},
+      {"openpreserve__format-corpus/office/spreadsheet/wk1/PEYNEVAL.WK1",
+       "PEYNEVAL.WK1",
+       "LB{F10}{Enter}{F10}{F10}{Enter}{Enter}",
+       {},
+       230,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    ImportRig rig(c.keys);
+    rig.write_data(c.as, PublicFixture(c.fixture));
+    rig.run();
+    const std::string base = std::string(c.as).substr(0, std::string(c.as).find('.'));
+    ASSERT_EQ(rig.shared.database_name, base);
+    const DatabaseDump dump = rig.records(base);
+    if (!c.fields.empty()) {
+      EXPECT_EQ(dump.fields, c.fields);
+    }
+    EXPECT_EQ(dump.records.size(), c.record_count);
+    for (size_t i = 0; i < c.first_records.size() && i < dump.records.size(); ++i) {
+      EXPECT_EQ(dump.records[i], c.first_records[i]);
+    }
+  }
+}
+
+TEST(LotusImport, AWorksFourFileEndsOnTheErrorScreen) {
+  // Its cells have another header: a label lands in row 257.
+  ImportRig rig("LA{F10}{Enter}{F10}{F10}{Enter}{Enter}");
+  rig.write_data("WORKS4.WKS", PublicFixture("SheetJS__test_files/crlf/crlfw4_4.wks"));
+  rig.run();
+  EXPECT_GE(rig.first_showing("Row/Col out of bounds Error in Worksheet file."), 0);
+  EXPECT_EQ(rig.shared.database_name, "OLD");
 }
 
 }  // namespace
