@@ -1,9 +1,11 @@
 // The passes of a worksheet import; see lotus_passes.h.
 #include "formats/lotus_passes.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
+#include "common/basic_errors.h"
 #include "common/basic_numbers.h"
 #include "common/date_number.h"
 #include "common/text_utils.h"
@@ -31,7 +33,12 @@ std::string NumberValue(double value, const LotusColumn* column, bool examining)
 std::string TextValue(const std::string& text, const LotusColumn* column, bool examining, int current_year) {
   if (column == nullptr) return text;
   if (column->type == 'N' && !examining) {
-    return common::format_number(common::val(text), column->width, column->decimals);
+    try {
+      return common::format_number(common::val(text), column->width, column->decimals);
+    } catch (const common::RuntimeError& e) {
+      if (e.number() != common::basic_error::kOverflow) throw;
+      return std::string(static_cast<size_t>(std::max(column->width, 0)), '*');  // beyond any number
+    }
   }
   if (column->type != 'D') return text;
   if (common::trim(text).empty()) return {};
