@@ -14,7 +14,7 @@ namespace {
 // The records of a record file read straight from its bytes, without the deleted flag.
 std::vector<std::string> RecordTexts(const std::string& dbf) {
   const auto word = [&dbf](size_t at) {
-    return static_cast<uint8_t>(dbf[at]) | static_cast<uint8_t>(dbf[at + 1]) << 8;
+    return static_cast<size_t>(static_cast<uint8_t>(dbf[at]) | static_cast<uint8_t>(dbf[at + 1]) << 8);
   };
   const size_t count = word(4), header = word(8), length = word(10);
   std::vector<std::string> records;
