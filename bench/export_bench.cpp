@@ -21,7 +21,7 @@
 #include "common/shared_block.h"
 #include "engine/kvrti.h"
 #include "export/kvexport.h"
-#include "kvmain/expression_compiler.h"
+#include "expression/expression_compiler.h"
 #include "platform/dos_calls.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/key_script.h"
@@ -43,7 +43,7 @@ constexpr Column kColumns[] = {
     {"NAME", 'C', 20, 0}, {"STREET", 'C', 25, 0}, {"CITY", 'C', 15, 0},  {"ZIP", 'C', 5, 0},  {"AMOUNT", 'N', 10, 2},
     {"COUNT", 'N', 6, 0}, {"SINCE", 'D', 8, 0},   {"ACTIVE", 'L', 1, 0}, {"CODE", 'C', 8, 0}, {"NOTE", 'C', 2, 0}};
 constexpr int kRecordBytes = 100;
-constexpr const char* kKeys = "C{Enter}{F10}{F3}{F10}{F10}";
+constexpr const char* kKeys = "C{Enter}{F10}{F3}{F10}{F10}{Enter}";
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -159,7 +159,7 @@ class ExportBench {
     b.record_number = 1;
     b.index_count = 1;
     b.index_names[0] = "BYNAME";
-    const kv::kvmain::CompiledExpression compiled = kv::kvmain::CompileExpression("NAME", b);
+    const kv::expr::CompiledExpression compiled = kv::expr::CompileExpression("NAME", b);
     b.index_expressions[0] = compiled.code;
     b.index_key_types[0] = "C";
   }

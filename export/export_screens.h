@@ -30,8 +30,8 @@ void ShowCount(common::Console& c, int32_t count);
 void ShowTransferScreen(common::Console& c);
 void ShowExported(common::Console& c, int32_t count);
 
-// After a transfer that had to leave something out: "T r a n s f e r   C o m p l e t e" with
-// "Records exported: " and the report's lines, then "Press Enter to Continue".
+// After every transfer, also one stopped with Esc: "T r a n s f e r   C o m p l e t e" with
+// "Records exported: " and what the report says was left out, then "Press Enter to Continue".
 void ShowTransferReport(common::Console& c, const common::TransferReport& report);
 
 }  // namespace kv::exporter

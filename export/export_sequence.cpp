@@ -3,6 +3,7 @@
 
 #include "common/directory_dialog.h"
 #include "export/export_screens.h"
+#include "export/memo_texts.h"
 #include "export/range_screen.h"
 
 namespace kv::exporter {
@@ -61,16 +62,21 @@ int32_t TransferRecords(ExportSession& x, ExportFormat& format) {
                         .RecordCount = x.state.RecordCount,
                         .sink = [&files](std::string_view bytes) { files.print(kOutputFileNumber, bytes); },
                         .report = x.report};
+  MemoTexts memos(c);
+  memos.open(x.selection);
   format.write_header(record);
   x.state.ExportedCount = 0;
   while (!x.walk.LastRecordReached && x.walk.NextRecord()) {
     ++x.state.ExportedCount;
     ShowExported(c, x.state.ExportedCount);
     record.deleted = x.walk.Deleted;
+    memos.replace_block_numbers(x.walk.FieldValues);
     format.write_record(record);
   }
   format.write_trailer(record);
   x.files.close(kOutputFileNumber);
+  memos.note(x.report);
+  memos.close();
   x.report.records_written = x.state.ExportedCount;
   return x.state.ExportedCount;
 }
@@ -113,7 +119,7 @@ void RunExportSequence(ExportSession& x, ExportFormat& format) {
           break;
         }
         TransferRecords(x, format);
-        if (x.report.has_notes()) ShowTransferReport(x.console, x.report);
+        ShowTransferReport(x.console, x.report);
         x.leave();
         return;
     }

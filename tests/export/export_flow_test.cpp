@@ -29,12 +29,13 @@ TEST(ExportFlow, ScreensOfADefaultExportMatchTheirSnapshots) {
   rig.Build("PEOPLE", kPeople, PeopleRows(12));
   rig.Open("PEOPLE");
   rig.Run();
-  ASSERT_EQ(rig.snapshots().size(), 6u);
+  ASSERT_EQ(rig.snapshots().size(), 7u);
   EXPECT_TRUE(matches_golden(rig.snapshots()[0], "export/menu"));
   EXPECT_TRUE(matches_golden(rig.snapshots()[1], "export/file_dialog"));
   EXPECT_TRUE(matches_golden(rig.snapshots()[2], "export/range_record_numbers"));
   EXPECT_TRUE(matches_golden(rig.snapshots()[4], "export/fields_all_selected"));
   EXPECT_TRUE(matches_golden(rig.snapshots()[5], "export/ascii_settings"));
+  EXPECT_TRUE(matches_golden(rig.snapshots()[6], "export/transfer_complete"));
   EXPECT_EQ(rig.Output("PEOPLE.ASC"), PeopleFile(Records(1, 12)));
 }
 
@@ -60,7 +61,7 @@ TEST(ExportFlow, RecordNumberRangesAndDeletedModes) {
        {11, 12}},
   };
   for (const RangeCase& c : cases) {
-    ExportRig rig("C{Enter}" + c.range_keys + "{F3}{F10}{F10}");
+    ExportRig rig("C{Enter}" + c.range_keys + "{F3}{F10}{F10}{Enter}");
     rig.Build("PEOPLE", kPeople, PeopleRows(12), deleted);
     rig.Open("PEOPLE");
     rig.Run();
@@ -71,7 +72,7 @@ TEST(ExportFlow, RecordNumberRangesAndDeletedModes) {
 
 TEST(ExportFlow, RefusedRangeEntriesBeepAndAreAskedAgain) {
   // "X" for the mode and "Q" for the direction are refused; 0 as a record number too.
-  ExportRig rig("C{Enter}X{Enter}A{Enter}Q{Enter}F{Enter}0{Enter}5{Enter}{Enter}{F10}{F3}{F10}{F10}");
+  ExportRig rig("C{Enter}X{Enter}A{Enter}Q{Enter}F{Enter}0{Enter}5{Enter}{Enter}{F10}{F3}{F10}{F10}{Enter}");
   rig.Build("PEOPLE", kPeople, PeopleRows(6));
   rig.Open("PEOPLE");
   rig.Run();
@@ -96,7 +97,7 @@ TEST(ExportFlow, EndBeforeStartWarnsAndWithModeAllGoesBackToTheFileDialog) {
 
 TEST(ExportFlow, EscDuringTheTransferKeepsTheRecordsWritten) {
   // The first two status checks find other keys (discarded); the third finds Esc.
-  ExportRig rig(kDefaultExport + "{Poll}x{Poll}y{Poll}{Esc}");
+  ExportRig rig("C{Enter}{F10}{F3}{F10}{F10}{Poll}x{Poll}y{Poll}{Esc}{Enter}");
   rig.Build("PEOPLE", kPeople, PeopleRows(30));
   rig.Open("PEOPLE");
   rig.Run();
@@ -125,7 +126,7 @@ TEST(ExportFlow, SettingsScreenSeparatorsAndSuppressOff) {
        "\"NAME\"\"AMOUNT\",\r\n\"abc\"12.50,\r\n\"a\"\"b\"-3.00,\r\n"},
   };
   for (const Case& c : cases) {
-    ExportRig rig("C{Enter}{F10}{F3}{F10}" + c.settings_keys);
+    ExportRig rig("C{Enter}{F10}{F3}{F10}" + c.settings_keys + "{Enter}");
     rig.Build("SAMPLE", {{"NAME", 'C', 6}, {"AMOUNT", 'N', 7, 2}}, {{"abc", "  12.50"}, {"a\"b", "-3.00"}});
     rig.Open("SAMPLE");
     rig.Run();
@@ -189,7 +190,7 @@ TEST(ExportFlow, FormatsNotBuiltYetShowANoticeAndReturnToTheMenu) {
 }
 
 TEST(ExportFlow, DisketteSystemAsksForTheDisksAroundTheTransfer) {
-  ExportRig rig("C{Enter}{Enter}{F10}{F3}{F10}{F10}{Enter}", ExportRigOptions{{'A', 'C'}, {}, std::nullopt});
+  ExportRig rig("C{Enter}{Enter}{F10}{F3}{F10}{F10}{Enter}{Enter}", ExportRigOptions{{'A', 'C'}, {}, std::nullopt});
   rig.Build("PEOPLE", kPeople, PeopleRows(2));
   rig.Open("PEOPLE");
   rig.shared.program_drive = "A:";
@@ -200,9 +201,10 @@ TEST(ExportFlow, DisketteSystemAsksForTheDisksAroundTheTransfer) {
   std::filesystem::copy_file(rig.folder('C') / "KORVAN" / "KVMAIN.EXE", rig.folder('A') / "KVMAIN.EXE");
   rig.Run();
   const auto& s = rig.snapshots();
-  ASSERT_EQ(s.size(), 8u);
+  ASSERT_EQ(s.size(), 9u);
   EXPECT_TRUE(ScreenHas(s[2], "Make sure ASC file disk is in drive A:"));
-  EXPECT_TRUE(ScreenHas(s[7], "         Please put PROGRAM disk in drive A:"));
+  EXPECT_TRUE(ScreenHas(s[7], "Records exported: 2"));
+  EXPECT_TRUE(ScreenHas(s[8], "         Please put PROGRAM disk in drive A:"));
   EXPECT_EQ(rig.Output("PEOPLE.ASC", 'A', ""), PeopleFile({1, 2}));
   EXPECT_EQ(rig.main_menu_starts, 1);
 }

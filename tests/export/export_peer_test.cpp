@@ -41,7 +41,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 // record numbers, without the name line.
 std::vector<std::string> ExportPublic(const std::string& base, const std::string& name, int primary,
                                       const std::string& direction_keys = "") {
-  ExportRig rig("C{Enter}" + direction_keys + "{F10}{F3}{F10}{Down}{Down}N{F10}");
+  ExportRig rig("C{Enter}" + direction_keys + "{F10}{F3}{F10}{Down}{Down}N{F10}{Enter}");
   for (const char* extension : {".dbf", ".ndx"}) {
     std::string upper = extension;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

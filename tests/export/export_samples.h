@@ -53,6 +53,6 @@ inline std::vector<int> Records(int from, int to) {
 
 // Keys that take the defaults from the export menu to the end: letter C, the proposed name, the
 // Range screen as it stands, every field, the default settings.
-inline const std::string kDefaultExport = "C{Enter}{F10}{F3}{F10}{F10}";
+inline const std::string kDefaultExport = "C{Enter}{F10}{F3}{F10}{F10}{Enter}";
 
 }  // namespace kv::test

@@ -111,7 +111,7 @@ TEST(TransferReport, WhatAWriterLeftOutIsShownWithTheCountBeforeTheMainMenu) {
 }
 
 std::string CountedExport(const std::string& range_keys, int primary) {
-  ExportRig rig("{Enter}" + range_keys + "{F3}{F10}");
+  ExportRig rig("{Enter}" + range_keys + "{F3}{F10}{Enter}");
   rig.Build("PEOPLE", kPeople, PeopleRows(12), {4, 12});
   rig.AddIndex("PEOPLE", "BYCITY", "CITY");
   rig.Open("PEOPLE", {"BYCITY"}, primary);

@@ -32,7 +32,7 @@ std::string NameLine(const std::string& file) { return file.substr(0, file.find(
 
 std::string RunSelection(const std::string& selection_keys, std::vector<std::string>* snapshots = nullptr,
                          const std::vector<FieldSpec>& fields = ManyFields(45)) {
-  ExportRig rig("C{Enter}{F10}" + selection_keys + "{F10}");
+  ExportRig rig("C{Enter}{F10}" + selection_keys + "{F10}{Enter}");
   Row row;
   for (size_t i = 1; i <= fields.size(); ++i) row.push_back(TwoDigits(static_cast<int>(i)));
   rig.Build("MANY", fields, {row});
@@ -47,7 +47,7 @@ TEST(FieldSelection, PagingThroughFortyFiveFields) {
   std::vector<std::string> s;
   // PgDn: fields 20..39, cursor on 20 (Enter marks it); PgDn: 39..45, cursor on 39; Ctrl-End: 45.
   EXPECT_EQ(RunSelection("{PgDn}{Enter}{Up}{PgDn}{Enter}{Ctrl-End}{Enter}{F10}", &s), "\"F20\",\"F39\",\"F45\",,");
-  ASSERT_EQ(s.size(), 12u);
+  ASSERT_EQ(s.size(), 13u);
   EXPECT_TRUE(matches_golden(s[4], "export/fields_page_2"));
   EXPECT_TRUE(matches_golden(s[7], "export/fields_page_3"));
 }
@@ -96,12 +96,12 @@ TEST(FieldSelection, F3SelectsEverythingButMemosAndTrailingUnnamedFieldsAreNotLi
 TEST(FieldSelection, SelectionSurvivesEscAndNothingSelectedIsRefused) {
   // Mark F02, Esc to the Range screen and back: F02 is still marked. F10 with it unmarked gives
   // "No fields selected! " and the screen again.
-  ExportRig rig("C{Enter}{F10}{Down}{Enter}{Esc}{F10}{Down}{Enter}{F10}{Enter}{Enter}{F10}{F10}");
+  ExportRig rig("C{Enter}{F10}{Down}{Enter}{Esc}{F10}{Down}{Enter}{F10}{Enter}{Enter}{F10}{F10}{Enter}");
   rig.Build("MANY", ManyFields(3), {{"01", "02", "03"}});
   rig.Open("MANY");
   rig.Run();
   const auto& s = rig.snapshots();
-  ASSERT_EQ(s.size(), 14u);
+  ASSERT_EQ(s.size(), 15u);
   EXPECT_NE(s[7].find("►F02"), std::string::npos);  // the second visit
   EXPECT_TRUE(matches_golden(s[10], "export/no_fields_selected"));
   EXPECT_EQ(NameLine(rig.Output("MANY.ASC")), "\"F01\",,");

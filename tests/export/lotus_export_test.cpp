@@ -48,8 +48,8 @@ Sheet ReadSheet(const std::string& bytes) {
   return sheet;
 }
 
-// Version letter, the field selection of all fields, no option screen.
-std::string ExportKeys(char version) { return std::string("L") + version + "{Enter}{F10}{F3}{F10}"; }
+// Version letter, the field selection of all fields, no option screen, the complete screen.
+std::string ExportKeys(char version) { return std::string("L") + version + "{Enter}{F10}{F3}{F10}{Enter}"; }
 
 TEST(LotusExport, ScreensAndTheWorksheetWritten) {
   ExportRig rig(ExportKeys('B'));
@@ -118,7 +118,7 @@ TEST(LotusExport, EscInTheDialogGoesBackToTheVersionMenuAndFromThereToTheExportM
 }
 
 TEST(LotusExport, MoreRecordsThanAWorksheetTakesAreCountedOnTheCompleteScreen) {
-  ExportRig rig(ExportKeys('B') + "{Enter}");
+  ExportRig rig(ExportKeys('B'));
   rig.Build("PEOPLE", kPeople, PeopleRows(3000));
   rig.Open("PEOPLE");
   rig.Run();
