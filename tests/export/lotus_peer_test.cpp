@@ -15,7 +15,7 @@ TEST(LotusExportPeers, EveryVersionIsReadWithItsValuesAndDates) {
   } versions[] = {{'A', "PEOPLE.WKS"}, {'B', "PEOPLE.WK1"}, {'C', "PEOPLE.WRK"}, {'D', "PEOPLE.WR1"}};
   for (const auto& v : versions) {
     SCOPED_TRACE(v.file);
-    ExportRig rig(std::string("L") + v.letter + "{Enter}{F10}{F3}{F10}");
+    ExportRig rig(std::string("L") + v.letter + "{Enter}{F10}{F3}{F10}{Enter}");
     rig.Build("PEOPLE", kPeople, PeopleRows(5));
     rig.Open("PEOPLE");
     rig.Run();
