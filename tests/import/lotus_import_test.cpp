@@ -167,5 +167,22 @@ TEST(LotusImport, AWorksFourFileEndsOnTheErrorScreen) {
   EXPECT_EQ(rig.shared.database_name, "OLD");
 }
 
+TEST(LotusImport, ColumnsPast128AreLeftOutAndTheCompleteScreenSaysSo) {
+  std::string sheet = Bof() + Dimensions(0, 0, 199, 1);
+  for (int c = 0; c < 200; ++c) sheet += Label(c, 0, "C" + std::to_string(c + 1)) + Label(c, 1, "x");
+  ImportRig rig("LB{F10}{Enter}{F10}{F10}{Enter}{Enter}");
+  rig.write_data("WIDE.WK1", sheet + Eof());
+  rig.run();
+  const int done = rig.first_showing("T r a n s f e r   C o m p l e t e");
+  ASSERT_GE(done, 0);
+  EXPECT_NE(rig.snapshots()[static_cast<size_t>(done)].find(
+                "Columns 129 to 200 were left out: a database holds no more than 128 fields."),
+            std::string::npos);
+  const DatabaseDump dump = rig.records("WIDE");
+  ASSERT_EQ(dump.fields.size(), 128u);
+  EXPECT_EQ(dump.fields.back(), "C128 C 1.0");
+  EXPECT_EQ(dump.records, (std::vector<std::string>{std::string(128, 'x')}));
+}
+
 }  // namespace
 }  // namespace kv::test
