@@ -184,5 +184,30 @@ TEST(LotusImport, ColumnsPast128AreLeftOutAndTheCompleteScreenSaysSo) {
   EXPECT_EQ(dump.records, (std::vector<std::string>{std::string(128, 'x')}));
 }
 
+TEST(LotusImport, SettingsSavedInTheEditorAreLoadedForTheNextWorksheet) {
+  // REGION 12 wide, AMOUNT 10 wide; F9: the first letter (A), a description; then Esc back out.
+  const std::string sales = Bof() + Dimensions(0, 0, 1, 1) + Label(0, 0, "Region") + Label(1, 0, "Amount") +
+                            Label(0, 1, "North") + Number(1, 1, 12.5) + Eof();
+  ImportRig saving(
+      "LB{F10}{Enter}{F10}{Tab}{Tab}{Tab}12{Enter}{Tab}{Tab}{Tab}10{F9}{Enter}Monthly sales{Enter}"
+      "{Esc}{Esc}{Esc}{Esc}{Esc}");
+  saving.write_data("SALES.WK1", sales);
+  saving.run();
+  EXPECT_EQ(saving.read_data("KVIMPORT.S2A"),
+            "Monthly sales\r\n2,1,2,0,0,44,0,0,0,0\r\n1,\"REGION\",67,12,2,0,0\r\n1,\"AMOUNT\",78,10,2,0,0\r\n");
+  EXPECT_EQ(saving.shared.database_name, "OLD");
+
+  // Another worksheet: F9 on the options, letter A; the names come from the worksheet, the rest
+  // from the settings.
+  ImportRig loading("LB{F10}{Enter}{F9}A{F10}{Enter}{Enter}");
+  loading.write_data("KVIMPORT.S2A", saving.read_data("KVIMPORT.S2A"));
+  loading.write_data("WEST.WK1", Bof() + Dimensions(0, 0, 1, 1) + Label(0, 0, "Area") + Label(1, 0, "Total") +
+                                     Label(0, 1, "East") + Number(1, 1, 7.25) + Eof());
+  loading.run();
+  const DatabaseDump dump = loading.records("WEST");
+  EXPECT_EQ(dump.fields, (std::vector<std::string>{"AREA C 12.0", "TOTAL N 10.2"}));
+  EXPECT_EQ(dump.records, (std::vector<std::string>{"East              7.25"}));
+}
+
 }  // namespace
 }  // namespace kv::test
