@@ -2,19 +2,21 @@
 #include "export/export_formats.h"
 
 #include "export/delimited_export.h"
+#include "export/pellmark_export.h"
+#include "export/pfs_export.h"
 
 namespace kv::exporter {
 namespace {
 
 constexpr ExportFormatEntry kFormats[] = {
-    {'A', "Pellmark II --  Ver. 2", nullptr},
+    {'A', "Pellmark II --  Ver. 2", &make_export<PellmarkExport>},
     {'L', "Lotus 1-2-3 / Symphony Worksheet", nullptr},
     {'S', "SYLK (MultiPlan) File", nullptr},
     {'D', "DBase II DBF File", nullptr},
     {'V', "VisiCalc / DIF File", nullptr},
     {'C', "Character Separated ASCII File", &make_export<DelimitedExport>},
     {'T', "Table ASCII File", nullptr},
-    {'P', "PFS File", nullptr},
+    {'P', "PFS File", &make_export<PfsExport>},
     {'M', "Multimate Secondary Document", nullptr},
 };
 
