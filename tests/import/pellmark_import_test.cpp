@@ -47,6 +47,22 @@ TEST(PellmarkImport, Version1CountsTheWholeRecordsOfTheDataFile) {
   EXPECT_EQ(rig.records("ADRESS").records.size(), 2u);
 }
 
+TEST(PellmarkImport, DataFilesLongerThan64KBLoseNoRecord) {
+  // 4,000 records of 24 bytes: the data file is read in pieces, none of them as long as 64 KB.
+  std::string data;
+  for (int i = 0; i < 4000; ++i) {
+    std::string name = "N" + std::to_string(i);
+    name.resize(8, ' ');
+    data += name + " 42" + "07-04-1986" + "   ";
+  }
+  ImportRig rig("AB{F10}{Enter}{F10}{Enter}{Enter}");
+  write_adress(rig, 4000, data);
+  rig.run();
+  const DatabaseDump dump = rig.records("ADRESS");
+  ASSERT_EQ(dump.records.size(), 4000u);
+  EXPECT_EQ(dump.records.back().substr(0, 8), "N3999   ");
+}
+
 TEST(PellmarkImport, TypedNameFindsTheDatabase) {
   ImportRig rig("AB{F10}adress{Enter}{F10}{Enter}{Enter}");
   write_adress(rig, 2);
