@@ -115,7 +115,7 @@ class Bench {
     kv::common::SharedBlock& b = *shared_;
     b.field_count = 3;
     b.record_length = kRecordBytes;
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
       b.field_name[i + 1] = kColumns[i].name;
       b.field_type[i + 1] = kColumns[i].type;
       b.field_length[i + 1] = kColumns[i].width;
@@ -272,5 +272,15 @@ int main(int argc, char** argv) {
   dos_baseline(bench.pc(), pfs_bytes, kv::formats::kPfsBlockBytes, dw, dr);
   std::printf("  DOS files, PFS file:             write %.4f s, read %.4f s  (export %.1fx, import %.1fx of them)\n",
               dw, dr, pfs_out / dw, pfs_in / dr);
+  // An import reads its source and writes the new database: both sets of bytes together.
+  double sw = 0, sr = 0, bw = 0, br = 0;
+  dos_baseline(bench.pc(), pmk_bytes, kRecordBytes + 3, sw, sr);
+  dos_baseline(bench.pc(), size_of(dir / "PMKDB.DBF"), kRecordBytes + 1, bw, br);
+  std::printf("  DOS files, Pellmark II records read + the new database written: %.4f s  (import %.1fx)\n", sr + bw,
+              pmk_in / (sr + bw));
+  dos_baseline(bench.pc(), pfs_bytes, kv::formats::kPfsBlockBytes, sw, sr);
+  dos_baseline(bench.pc(), size_of(dir / "PFSDB.DBF"), kRecordBytes + 1, bw, br);
+  std::printf("  DOS files, PFS file read + the new database written:           %.4f s  (import %.1fx)\n", sr + bw,
+              pfs_in / (sr + bw));
   return 0;
 }

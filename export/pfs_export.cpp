@@ -9,25 +9,27 @@ namespace kv::exporter {
 namespace {
 
 constexpr size_t kNameLength = 8;
+constexpr size_t kGroupBytes = formats::kPfsGroupBlocks * formats::kPfsBlockBytes;
 
 }  // namespace
 
-// The output file as the writer sees it: bytes at any offset, put block by block into a random file
-// of 128-byte records (record b + 1 is block b).
+// The output file as the writer sees it: bytes at any offset, put into a random file whose records
+// are the writer's groups of 128 blocks (record g + 1 is blocks 128 g .. 128 g + 127), so that a
+// group goes to DOS in one write.
 class PfsExport::BlockFile final : public formats::RandomSink {
  public:
   BlockFile(common::BasicFiles& files, const std::string& name) : files_(files) {
     files_.open(kOutputFileNumber, name, common::FileMode::output);  // an existing file is emptied
     files_.close(kOutputFileNumber);
-    files_.open(kOutputFileNumber, name, common::FileMode::random, static_cast<int>(formats::kPfsBlockBytes));
+    files_.open(kOutputFileNumber, name, common::FileMode::random, static_cast<int>(kGroupBytes));
   }
 
   void write_at(uint64_t offset, std::span<const uint8_t> bytes) override {
     while (!bytes.empty()) {
-      const auto record = static_cast<uint32_t>(offset / formats::kPfsBlockBytes) + 1;
-      const size_t at = static_cast<size_t>(offset % formats::kPfsBlockBytes);
-      const size_t n = std::min(bytes.size(), formats::kPfsBlockBytes - at);
-      if (n < formats::kPfsBlockBytes) files_.get(kOutputFileNumber, record);
+      const auto record = static_cast<uint32_t>(offset / kGroupBytes) + 1;
+      const size_t at = static_cast<size_t>(offset % kGroupBytes);
+      const size_t n = std::min(bytes.size(), kGroupBytes - at);
+      if (n < kGroupBytes) files_.get(kOutputFileNumber, record);
       files_.lset(kOutputFileNumber, at, n, std::string_view(reinterpret_cast<const char*>(bytes.data()), n));
       files_.put(kOutputFileNumber, record);
       offset += n;

@@ -2,8 +2,8 @@
 // hands the walk's records to the PFS codec (formats/pfs_writer.h).
 //
 // The file is OutDrive + OutPath + OutName with no extension, proposed as the first 8 characters of
-// the database's name, and replaced when it exists. It is written as a random file of 128-byte
-// records, one per block, since the writer goes back to blocks it wrote before. Values: a "D" field
+// the database's name, and replaced when it exists. It is written as a random file with one record
+// per group of 128 blocks, since the writer goes back to blocks it wrote before. Values: a "D" field
 // as FormatDateForExport gives it, any other field without leading and trailing blanks and control
 // characters.
 //
