@@ -31,6 +31,21 @@ TEST(PellmarkExport, ThreeFilesNamedByTheFirstSixCharacters) {
   EXPECT_FALSE(rig.OutputExists("CUSTOMER.DTA"));
 }
 
+TEST(PellmarkExport, TheDialogListsTheDatabasesOfTheDirectoryByTheirDescriptors) {
+  // ADRESS is there as three files; typing its name replaces it (Y to the question).
+  ExportRig rig("AADRESS{Enter}Y{F10}{F3}{F10}{Enter}");
+  rig.Build("PEOPLE", kPeople, PeopleRows(2));
+  for (const char* role : {"DR", "HD", "IX"}) rig.WriteFile(std::string("ADRESS") + role + ".DTA", "old");
+  rig.Open("PEOPLE");
+  rig.Run();
+  ASSERT_GE(rig.snapshots().size(), 2u);
+  const std::string& dialog = rig.snapshots()[1];
+  EXPECT_NE(dialog.find("ADRESS "), std::string::npos) << dialog;
+  EXPECT_EQ(dialog.find("ADRESSHD"), std::string::npos) << dialog;
+  EXPECT_EQ(rig.Output("ADRESSDR.DTA").size(), 93u);
+  EXPECT_EQ(rig.Output("ADRESSHD.DTA").substr(0, 3), "5\r\n");
+}
+
 TEST(PellmarkExport, WhatDoesNotFitIsCutOrLeftOutAndTheCompleteScreenSaysSo) {
   std::vector<FieldSpec> fields = {{"REMARK", 'C', 70}};
   Row row = {std::string(60, 'x') + "0123456789"};
