@@ -14,7 +14,6 @@
 #include "formats/pellmark_records.h"
 #include "import/delimited_import.h"
 #include "import/progress_screens.h"
-#include "platform/dos_calls.h"
 
 namespace kv::import {
 namespace {
@@ -52,7 +51,7 @@ std::string role_file(const ImportProgram& p, std::string_view role) {
 // The file of `role` of the chosen database, or nothing after the " not found or corrupt !!!" screen.
 std::unique_ptr<DosSource> open_role(ImportProgram& p, std::string_view role) {
   const std::string name = source_path(p) + role_file(p, role);
-  const common::file_io::Attempt opened = common::file_io::try_open(p.pc, name, pc::dos::kReadOnly);
+  const common::file_io::Attempt opened = common::file_io::try_open(p.pc, name, common::file_io::kReadOnly);
   if (opened.error == 0) return std::make_unique<DosSource>(p.pc, opened.handle);
   if (!is_missing_file(opened.error)) common::raise_error(opened.error, "OPEN #2");
   ShowNotFoundOrCorrupt(p, name, "");
