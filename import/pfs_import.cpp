@@ -55,9 +55,14 @@ void PfsImport::set_defaults(ImportProgram& p) {
   t.FieldCount = 0;
 }
 
-bool PfsImport::open(ImportProgram& p) {
+void PfsImport::close() {
   reader_.reset();
   blocks_.reset();
+  file_.reset();
+}
+
+bool PfsImport::open(ImportProgram& p) {
+  close();
   file_ = OpenSource(p);
   if (!file_) return false;
   blocks_ = std::make_unique<Blocks>(*file_);
@@ -69,6 +74,7 @@ bool PfsImport::examine(ImportProgram& p) {
   if (!open(p)) return false;
   const formats::PfsExamination ex =
       formats::examine_pfs(*reader_, [&p](uint16_t record) { ShowProgress(p.screen(), record); });
+  if (ex.fault != formats::PfsFault::kNone || ex.records == 0) close();
   if (ex.fault != formats::PfsFault::kNone) {
     ShowNotFoundOrCorrupt(p, source_name(p), formats::pfs_fault_text(ex.fault, ex.fault_block));
     return false;
@@ -114,9 +120,7 @@ void PfsImport::transfer(ImportProgram& p) {
     p.report.note("The file is damaged after record " + common::count_text(written) + ": " +
                   formats::pfs_fault_text(walk.fault(), walk.fault_block()));
   }
-  reader_.reset();
-  blocks_.reset();
-  file_.reset();
+  close();
 }
 
 }  // namespace kv::import

@@ -35,6 +35,7 @@ class PfsImport final : public ImportFormat {
  private:
   class Blocks;
   bool open(ImportProgram& p);
+  void close();
 
   std::unique_ptr<DosSource> file_;
   std::unique_ptr<Blocks> blocks_;

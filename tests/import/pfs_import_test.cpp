@@ -103,6 +103,19 @@ TEST(PfsImport, DamagedFilesAreRefusedWithWhatIsWrong) {
   }
 }
 
+TEST(PfsImport, RecordNumbersOutsideTheRecordsSoFarAreAppended) {
+  std::string file = pfs_file({"NAME", "CITY"}, {10, 10}, kClients);
+  set_word(file, 125, 6, 999);  // record 2 calls itself record 999
+  set_word(file, 124, 6, 0);    // record 3 calls itself record 0
+  ImportRig rig("P{F10}{Enter}{F10}{Enter}{Enter}");
+  rig.write_data("CLIENTS", file);
+  rig.run();
+  const DatabaseDump dump = rig.records("CLIENTS");
+  ASSERT_EQ(dump.records.size(), 3u);
+  EXPECT_EQ(dump.records[1].substr(0, 5), "Jones");
+  EXPECT_EQ(dump.records[2].substr(0, 6), "O'Hara");
+}
+
 TEST(PfsImport, DamageMetDuringTheTransferKeepsTheRecordsBeforeIt) {
   std::string file = pfs_file({"NAME", "CITY"}, {10, 10}, kClients);
   set_word(file, 125, 8, 125);  // record 2 names itself as the next record
