@@ -82,6 +82,22 @@ TEST(PellmarkImport, ADataFileShorterThanItsCountKeepsItsRecordsAndSaysSo) {
             std::string::npos);
 }
 
+TEST(PellmarkImport, RefusalScreens) {
+  ImportRig empty("AB{F10}{Enter}{Enter}{F10}{Esc}{Esc}{Esc}{Esc}");
+  write_adress(empty, 0);
+  empty.run();
+  const int no_records = empty.first_showing("does not contain any records");
+  ASSERT_GE(no_records, 0);
+  EXPECT_TRUE(matches_golden(empty.snapshots()[static_cast<size_t>(no_records)], "import/pellmark_no_records"));
+  ImportRig damaged("AB{F10}{Enter}{Enter}{F10}{Esc}{Esc}{Esc}{Esc}");
+  write_adress(damaged, 2);
+  damaged.write_data("ADRESSHD.DTA", "1\r\nA\r\nwide\r\n");
+  damaged.run();
+  const int corrupt = damaged.first_showing("not found or corrupt");
+  ASSERT_GE(corrupt, 0);
+  EXPECT_TRUE(matches_golden(damaged.snapshots()[static_cast<size_t>(corrupt)], "import/pellmark_corrupt"));
+}
+
 TEST(PellmarkImport, RefusedDatabasesSayWhyAndGoBackToTheList) {
   struct Case {
     const char* what;
