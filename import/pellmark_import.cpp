@@ -5,6 +5,7 @@
 
 #include "common/basic_errors.h"
 #include "common/basic_file_io.h"
+#include "common/basic_numbers.h"
 #include "common/description_file.h"
 #include "common/disk_prompts.h"
 #include "common/letter_menu.h"
@@ -99,16 +100,13 @@ void fill_table(FieldTable& t, const formats::PellmarkHeader& header) {
 
 }  // namespace
 
-void set_fixed_value(FieldRow& row, std::string_view text, int current_year) {
+void set_fixed_value(FieldRow& row, std::string_view text, int current_year, ValueLosses* losses) {
   const bool no_digit = std::none_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  set_value_text(row, row.FieldType == kTypeDate && no_digit ? std::string() : std::string(text), current_year);
+  set_value_text(row, row.FieldType == kTypeDate && no_digit ? std::string() : std::string(text), current_year, losses);
 }
 
 int year_of_today(ImportProgram& p) {
-  const std::string date = common::dos_date_text(p.pc);  // MM-DD-YYYY
-  int year = 0;
-  for (size_t i = 6; i < date.size() && date[i] >= '0' && date[i] <= '9'; ++i) year = year * 10 + (date[i] - '0');
-  return year;
+  return static_cast<int>(common::val(common::dos_date_text(p.pc).substr(6)));  // MM-DD-YYYY
 }
 
 void ShowNotFoundOrCorrupt(ImportProgram& p, const std::string& file, const std::string& detail) {
@@ -173,7 +171,7 @@ void PellmarkImport::transfer(ImportProgram& p) {
     ShowProgress(p.screen(), ++record);
     for (int n = 1; n <= t.FieldCount; ++n) {
       FieldRow& r = t.row(n);
-      if (r.ImportFlag == 1) set_fixed_value(r, reader.value(static_cast<size_t>(n - 1)), year);
+      if (r.ImportFlag == 1) set_fixed_value(r, reader.value(static_cast<size_t>(n - 1)), year, &p.target.losses());
     }
     p.target.WriteRow(record);
   }

@@ -20,6 +20,7 @@
 
 #include "formats/pellmark_header.h"
 #include "import/import_format.h"
+#include "import/record_text.h"
 #include "import/source_file.h"
 
 namespace kv::import {
@@ -41,9 +42,9 @@ class PellmarkImport final : public ImportFormat {
 };
 
 // The ValueText of `row` for a text read from a file of fixed fields or forms: as set_value_text
-// (delimited_import.h) makes it, except that a date text without any digit (the blank date a
-// writer left as "  -  -    ") is an empty date.
-void set_fixed_value(FieldRow& row, std::string_view text, int current_year);
+// (delimited_import.h) makes it, counting what is lost in `losses`, except that a date text without
+// any digit (the blank date an export left as "  -  -    ") is an empty date and no loss.
+void set_fixed_value(FieldRow& row, std::string_view text, int current_year, ValueLosses* losses);
 
 // The year of DOS's date, for dates read without one.
 int year_of_today(ImportProgram& p);

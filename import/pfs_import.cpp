@@ -108,7 +108,8 @@ void PfsImport::transfer(ImportProgram& p) {
       FieldRow& r = t.row(n);
       if (r.ImportFlag != 1) continue;
       const auto i = static_cast<size_t>(n - 1);
-      set_fixed_value(r, i < group.texts.size() ? std::string_view(group.texts[i]) : std::string_view(), year);
+      set_fixed_value(r, i < group.texts.size() ? std::string_view(group.texts[i]) : std::string_view(), year,
+                      &p.target.losses());
     }
     const uint32_t own = group.record_number;
     const auto number = static_cast<uint16_t>(own >= 1 && own <= written + 1 ? own : written + 1);
