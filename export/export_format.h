@@ -60,6 +60,8 @@ class ExportFormat {
   // True for a format that creates and closes its output files itself (several files, or a file
   // written at chosen offsets); the sequence then opens none and `sink` is not used.
   virtual bool writes_own_files() const { return false; }
+  // A text format (delimited, table, SYLK, DIF): CONFIG.KV may have its bytes written as UTF-8.
+  virtual bool writes_text() const { return false; }
   // A format written in several kinds (the worksheet versions) asks for the kind first, before the
   // output file dialog; Esc there (kBack) returns to the export menu, Esc in the dialog to this menu.
   virtual bool has_kind_menu() const { return false; }
