@@ -2,6 +2,8 @@
 #include "export/export_formats.h"
 
 #include "export/delimited_export.h"
+#include "export/multimate_export.h"
+#include "export/table_export.h"
 
 namespace kv::exporter {
 namespace {
@@ -13,9 +15,9 @@ constexpr ExportFormatEntry kFormats[] = {
     {'D', "DBase II DBF File", nullptr},
     {'V', "VisiCalc / DIF File", nullptr},
     {'C', "Character Separated ASCII File", &make_export<DelimitedExport>},
-    {'T', "Table ASCII File", nullptr},
+    {'T', "Table ASCII File", &make_export<TableExport>},
     {'P', "PFS File", nullptr},
-    {'M', "Multimate Secondary Document", nullptr},
+    {'M', "Multimate Secondary Document", &make_export<MultimateExport>},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "import/import_formats.h"
 
 #include "import/delimited_import.h"
+#include "import/table_import.h"
 
 namespace kv::import {
 namespace {
@@ -10,7 +11,7 @@ constexpr ImportFormatEntry kFormats[] = {
     {'A', "Pellmark II", nullptr},           {'L', "Lotus 1-2-3 / Symphony Worksheet", nullptr},
     {'S', "SYLK (Multiplan) file", nullptr}, {'D', "DBase II file", nullptr},
     {'V', "VisiCalc / DIF file", nullptr},   {'C', "Character Separated ASCII File", &make_import<DelimitedImport>},
-    {'T', "Table ASCII File", nullptr},      {'P', "PFS file", nullptr},
+    {'T', "Table ASCII File", &make_import<TableImport>}, {'P', "PFS file", nullptr},
 };
 
 }  // namespace
