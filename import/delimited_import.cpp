@@ -76,8 +76,8 @@ void set_value_text(FieldRow& row, const std::string& text, int year) {
     row.ValueText = formats::CleanNumber(text);
   } else if (row.FieldType != kTypeDate) {
     row.ValueText.assign(text);
-  } else if (common::trim(text).empty()) {
-    row.ValueText.clear();
+  } else if (text.find_first_of("0123456789") == std::string::npos) {
+    row.ValueText.clear();  // blank, or separators only as a blank date is exported: no date
   } else {
     const common::ParsedDate date = common::parse_date(text, year);
     row.ValueText = date.error == 0 ? date.stored : std::string();

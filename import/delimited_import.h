@@ -39,7 +39,8 @@ class DelimitedImport final : public ImportFormat {
 };
 
 // The row's ValueText for a source text: cleaned numbers, stored dates (empty when the text is
-// empty or no date), other texts as they are.
+// no date or holds no digit at all, as a blank date exported as "  -  -    "), other texts as they
+// are.
 void set_value_text(FieldRow& row, const std::string& text, int current_year);
 
 }  // namespace kv::import
