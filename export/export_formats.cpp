@@ -1,24 +1,29 @@
 // The export menu's formats; see export_formats.h.
 #include "export/export_formats.h"
 
+#include "export/dbase2_export.h"
 #include "export/delimited_export.h"
+#include "export/lotus_export.h"
 #include "export/multimate_export.h"
 #include "export/table_export.h"
 
 namespace kv::exporter {
 namespace {
 
+// One line a format, in menu order.
+// clang-format off
 constexpr ExportFormatEntry kFormats[] = {
     {'A', "Pellmark II --  Ver. 2", nullptr},
-    {'L', "Lotus 1-2-3 / Symphony Worksheet", nullptr},
+    {'L', "Lotus 1-2-3 / Symphony Worksheet", &make_export<LotusExport>},
     {'S', "SYLK (MultiPlan) File", nullptr},
-    {'D', "DBase II DBF File", nullptr},
+    {'D', "DBase II DBF File", &make_export<Dbase2Export>},
     {'V', "VisiCalc / DIF File", nullptr},
     {'C', "Character Separated ASCII File", &make_export<DelimitedExport>},
     {'T', "Table ASCII File", &make_export<TableExport>},
     {'P', "PFS File", nullptr},
     {'M', "Multimate Secondary Document", &make_export<MultimateExport>},
 };
+// clang-format on
 
 }  // namespace
 

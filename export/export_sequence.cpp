@@ -3,12 +3,13 @@
 
 #include "common/directory_dialog.h"
 #include "export/export_screens.h"
+#include "export/memo_texts.h"
 #include "export/range_screen.h"
 
 namespace kv::exporter {
 namespace {
 
-enum class Step { kFileDialog, kRange, kFields, kOptions };
+enum class Step { kKind, kFileDialog, kRange, kFields, kOptions };
 
 // Step 1 and 2: the output file; false when the user went back to the menu.
 bool ChooseOutputFile(ExportSession& x, ExportFormat& format) {
@@ -61,26 +62,39 @@ int32_t TransferRecords(ExportSession& x, ExportFormat& format) {
                         .RecordCount = x.state.RecordCount,
                         .sink = [&files](std::string_view bytes) { files.print(kOutputFileNumber, bytes); },
                         .report = x.report};
+  MemoTexts memos(c);
+  memos.open(x.selection);
   format.write_header(record);
   x.state.ExportedCount = 0;
   while (!x.walk.LastRecordReached && x.walk.NextRecord()) {
     ++x.state.ExportedCount;
     ShowExported(c, x.state.ExportedCount);
     record.deleted = x.walk.Deleted;
+    memos.replace_block_numbers(x.walk.FieldValues);
     format.write_record(record);
   }
   format.write_trailer(record);
   x.files.close(kOutputFileNumber);
+  memos.note(x.report);
+  memos.close();
   x.report.records_written = x.state.ExportedCount;
   return x.state.ExportedCount;
 }
 
 void RunExportSequence(ExportSession& x, ExportFormat& format) {
-  Step step = Step::kFileDialog;
+  Step step = Step::kKind;
   for (;;) {
     switch (step) {
+      case Step::kKind:
+        if (format.has_kind_menu() && format.kind_menu(x.console) == ScreenEnd::kBack) return;
+        step = Step::kFileDialog;
+        break;
       case Step::kFileDialog:
-        if (!ChooseOutputFile(x, format)) return;
+        if (!ChooseOutputFile(x, format)) {
+          if (!format.has_kind_menu()) return;
+          step = Step::kKind;
+          break;
+        }
         step = Step::kRange;
         break;
       case Step::kRange:

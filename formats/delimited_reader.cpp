@@ -33,7 +33,12 @@ void strip_quotes_in_place(std::string& text) {
 
 void note_text(ColumnGuess& column, const DelimitedField& field) {
   const int length = static_cast<int>(std::min<size_t>(field.text.size(), kMaxExaminedWidth));
-  if (length <= column.width) return;
+  if (length <= column.width) {
+    // A shorter text that is no number still makes the column a text column: "abc" under "12.50"
+    // would otherwise be stored as 0.00.
+    if (column.type != 'C' && CountDecimals(field.text) < 0) column.type = 'C';
+    return;
+  }
   column.width = length;
   const int decimals = field.quoted ? -1 : CountDecimals(field.text);
   if (decimals < 0) {
@@ -45,7 +50,7 @@ void note_text(ColumnGuess& column, const DelimitedField& field) {
 
 }  // namespace
 
-void split_line(std::string_view line, std::string_view field_separator, std::vector<DelimitedField>& fields) {
+bool split_line(std::string_view line, std::string_view field_separator, std::vector<DelimitedField>& fields) {
   size_t count = 0;
   size_t pos = 0;
   const bool has_separator = !field_separator.empty();
@@ -71,6 +76,7 @@ void split_line(std::string_view line, std::string_view field_separator, std::ve
     strip_quotes_in_place(f.text);
   }
   fields.resize(count);
+  return pos < line.size();
 }
 
 DelimitedReader::DelimitedReader(ByteSource& source, DelimitedSettings settings)
@@ -127,7 +133,7 @@ void DelimitedReader::read_record() {
 
 const std::vector<DelimitedField>& DelimitedReader::next_row() {
   if (settings_.has_line_ends) {
-    split_line(lines_.ReadTextLine(), settings_.field_separator, row_);
+    if (split_line(lines_.ReadTextLine(), settings_.field_separator, row_)) ++rows_cut_;
   } else {
     read_record();
   }

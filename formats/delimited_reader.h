@@ -18,9 +18,9 @@
 // Examining pass (`examine_delimited`): every row is counted; the first row gives the names when the
 // file has names; every other row, when examining, widens a column to the length of a longer text
 // (at most 254) and looks at that text: quoted (sequential only) or not a number makes the column
-// "C", otherwise its decimals grow to the text's decimals (at most 14). Texts not longer than the
-// width so far change nothing. Columns start as "N" of width 1 (sequential) or width 0 (random,
-// where a column still 0 wide at the end becomes "C" of width 1).
+// "C", otherwise its decimals grow to the text's decimals (at most 14). A text not longer than the
+// width so far changes the column only when it is not a number: that makes it "C" too. Columns start as "N" of width 1
+// (sequential) or width 0 (random, where a column still 0 wide at the end becomes "C" of width 1).
 #pragma once
 
 #include <array>
@@ -52,7 +52,8 @@ struct DelimitedField {
 };
 
 // The fields of one sequential line into `fields` (resized to the number found).
-void split_line(std::string_view line, std::string_view field_separator, std::vector<DelimitedField>& fields);
+// True when the line held more fields than a row takes (the rest of the line is left out).
+bool split_line(std::string_view line, std::string_view field_separator, std::vector<DelimitedField>& fields);
 
 // Rows of a delimited source, whichever way it is read.
 class DelimitedReader {
@@ -62,6 +63,8 @@ class DelimitedReader {
   bool at_end();
   // The next row; valid until the next call.
   const std::vector<DelimitedField>& next_row();
+  // Rows read so far that held more fields than a row takes.
+  int64_t rows_cut() const { return rows_cut_; }
 
  private:
   int next_byte();  // -1 at the end
@@ -75,6 +78,7 @@ class DelimitedReader {
   size_t byte_pos_ = 0;
   bool bytes_done_ = false;
   bool started_ = false;  // the first bytes were read (and a byte-order mark passed over)
+  int64_t rows_cut_ = 0;
 };
 
 struct ColumnGuess {

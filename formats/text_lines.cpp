@@ -2,7 +2,10 @@
 #include "formats/text_lines.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "common/basic_numbers.h"
 #include "common/text_utils.h"
@@ -45,8 +48,8 @@ void TextLineReader::begin() {
 void TextLineReader::decide_line_ends() {
   std::string piece(kPieceBytes, '\0');
   bool last_was_cr = false;
-  bool seen_cr = false;
-  bool seen_lf = false;
+  bool any_cr = false;
+  bool any_lf = false;
   ends_ = LineEnds::kLineFeed;
   source_.rewind();
   for (;;) {
@@ -59,12 +62,12 @@ void TextLineReader::decide_line_ends() {
       ends_ = LineEnds::kCarriageReturnLineFeed;
       break;
     }
-    seen_cr = seen_cr || bytes.find('\r') != std::string_view::npos;
-    seen_lf = seen_lf || bytes.find('\n') != std::string_view::npos;
+    any_cr = any_cr || bytes.find('\r') != std::string_view::npos;
+    any_lf = any_lf || bytes.find('\n') != std::string_view::npos;
     if (mark != std::string_view::npos) break;
     last_was_cr = !bytes.empty() && bytes.back() == '\r';
   }
-  if (ends_ == LineEnds::kLineFeed && seen_cr && !seen_lf) ends_ = LineEnds::kCarriageReturn;
+  if (ends_ == LineEnds::kLineFeed && any_cr && !any_lf) ends_ = LineEnds::kCarriageReturn;
   source_.rewind();
 }
 
@@ -144,9 +147,35 @@ std::string ExpandTabs(std::string_view line) {
   return out;
 }
 
+namespace {
+
+// The value of a whole text in exponent notation ("1e5", "-2.5E-3"); nothing for other texts.
+std::optional<double> exponent_value(std::string_view t) {
+  if (t.find_first_of("eE") == std::string_view::npos) return std::nullopt;
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::general);
+  if (error != std::errc() || end != t.data() + t.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::string_view without_trailing_blanks(std::string_view t) {
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
+}
+
+}  // namespace
+
 std::string CleanNumber(std::string_view text) {
   std::string_view t = text.substr(text.size() - static_cast<size_t>(common::trim_left_length(text)));
   if (t.empty()) return {};
+  const std::string_view whole = without_trailing_blanks(t);
+  if (whole.size() >= 2 && whole.front() == '(' && whole.back() == ')') {
+    const std::string inner = CleanNumber(whole.substr(1, whole.size() - 2));
+    const double value = common::val(inner);
+    return common::number_text(value == 0 ? 0.0 : -value);
+  }
+  if (const std::optional<double> value = exponent_value(whole)) return common::number_text(*value == 0 ? 0.0 : *value);
   std::string kept;
   kept.reserve(t.size());
   if (t.front() == '+' || t.front() == '-') {
@@ -191,6 +220,17 @@ int CountDecimals(std::string_view text) {
     }
   }
   return decimals;
+}
+
+int64_t WholeNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t n = 0;
+  for (; i < text.size() && is_digit(text[i]); ++i)
+    n = std::min<int64_t>(n * 10 + (text[i] - '0'), kLargestWholeNumber);
+  return negative ? -n : n;
 }
 
 std::string StripQuotes(std::string_view text) {

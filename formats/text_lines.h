@@ -5,10 +5,9 @@
 //   1. Line ends: in a source that holds at least one CR LF pair anywhere, only the pair CR LF ends
 //      a line and a CR or LF alone is part of the line (so line feeds inside quoted texts of DOS
 //      files stay in the text). A source without any CR LF pair has its lines ended by a line feed
-//      alone, as most text files written on Linux do; one without any line feed at all but with a
-//      CR has its lines ended by a CR alone, as older Macintosh programs write them. Which of the
-//      three holds is decided once, by a look at the whole source before the first line is handed
-//      out.
+//      alone, as most text files written on Linux do, and one without any line feed at all by a
+//      carriage return alone, as the old Macintosh programs wrote them. Which of these holds is
+//      decided once, by a look at the whole source before the first line is handed out.
 //   2. The byte 1Ah ends the text, as it does in DOS text files: nothing after it is ever read.
 //   3. At the end the rest (possibly empty) is the last line, then `at_end` turns true and every
 //      further call returns an empty line. A source ending in a line end therefore has no empty
@@ -19,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -81,14 +81,21 @@ class TextLineReader {
 std::string ExpandTabs(std::string_view line);
 
 // CleanNumber: the number a text of a foreign file stands for, as the run time writes it (" 1234.5",
-// "-12"): signs in front or behind, thousands separators, currency marks and brackets dropped. An
-// empty text (after leading blanks) stays empty. A value beyond the range of a double is run-time
-// error 6, as reading any such number is.
+// "-12"): signs in front or behind, thousands separators and currency marks dropped; a number in
+// exponent notation ("1e5", "-2.5E-3") read by its value; a number in brackets ("(45)") negative,
+// as accounts write it. An empty text (after leading blanks) stays empty. A value beyond the range
+// of a double is run-time error 6, as reading any such number is.
 std::string CleanNumber(std::string_view text);
 
 // CountDecimals: the number of digits after the point of a plain number text, or -1 when the text is
 // not a plain number; an empty text gives 0.
 int CountDecimals(std::string_view text);
+
+// WholeNumber: the whole number a text of a foreign file starts with (a row, a column, a count):
+// blanks passed over, an optional sign, then the digits up to the first other character; 0 when
+// there are none. It never fails: a value beyond kLargestWholeNumber is taken as that.
+inline constexpr int64_t kLargestWholeNumber = 1'000'000'000'000;
+int64_t WholeNumber(std::string_view text);
 
 // StripQuotes: one double quote removed at the start, then one at the end.
 std::string StripQuotes(std::string_view text);

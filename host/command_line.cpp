@@ -25,16 +25,52 @@ char drive_letter(const std::string& text) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
 }
 
+// The disk size of a --drive value: a whole number of bytes, or of KiB, MiB or GiB with the letter
+// k, m or g after it; none when `text` is not one.
+std::optional<uint64_t> disk_size(const std::string& text) {
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return std::nullopt;
+  uint64_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc()) return std::nullopt;
+  const std::string unit(end, text.data() + text.size());
+  int shift = 0;
+  if (unit == "k" || unit == "K") {
+    shift = 10;
+  } else if (unit == "m" || unit == "M") {
+    shift = 20;
+  } else if (unit == "g" || unit == "G") {
+    shift = 30;
+  } else if (!unit.empty()) {
+    return std::nullopt;
+  }
+  if (value > (uint64_t{1} << (62 - shift))) return std::nullopt;
+  return value << shift;
+}
+
+// Takes ":ro" and ":SIZE" (in either order) off the end of the folders of a --drive value.
+void take_drive_suffixes(std::string& folders, pc::DriveSpec& spec) {
+  for (int round = 0; round < 2; ++round) {
+    size_t colon = folders.rfind(':');
+    if (colon == std::string::npos) return;
+    const std::string suffix = folders.substr(colon + 1);
+    if (suffix == "ro" && !spec.read_only) {
+      spec.read_only = true;
+    } else if (std::optional<uint64_t> size = disk_size(suffix); size && !spec.capacity_bytes) {
+      spec.capacity_bytes = *size;
+    } else {
+      return;
+    }
+    folders.resize(colon);
+  }
+}
+
 pc::DriveSpec parse_drive(const std::string& value) {
   size_t equals = value.find('=');
-  if (equals == std::string::npos) throw UsageError("--drive takes X=DIR[:ro], not \"" + value + "\"");
+  if (equals == std::string::npos) throw UsageError("--drive takes X=DIR[:ro][:SIZE], not \"" + value + "\"");
   pc::DriveSpec spec;
   spec.letter = drive_letter(value.substr(0, equals));
   std::string folders = value.substr(equals + 1);
-  if (folders.size() >= 3 && folders.compare(folders.size() - 3, 3, ":ro") == 0) {
-    spec.read_only = true;
-    folders.resize(folders.size() - 3);
-  }
+  take_drive_suffixes(folders, spec);
   size_t start = 0;
   while (start <= folders.size()) {
     size_t comma = folders.find(',', start);
@@ -148,7 +184,8 @@ std::string usage_text() {
   return "usage: korvane [OPTIONS] [PROGRAM [ARGUMENTS...]]\n"
          "  --home DIR            the default drive set lives here (default: $KORVANE_HOME, else\n"
          "                        $XDG_DATA_HOME/korvane, else ~/.local/share/korvane)\n"
-         "  --drive X=DIR[:ro]    map drive X: to DIR (repeatable); several diskettes: X=DIR1,DIR2,...\n"
+         "  --drive X=DIR[:ro][:SIZE]  map drive X: to DIR (repeatable); several diskettes: X=DIR1,DIR2,...;\n"
+         "                        SIZE (e.g. 200k, 2m) makes it a disk of that size\n"
          "  --cwd X:\\PATH         current drive and directory at boot (default C:\\KORVAN)\n"
          "  --keys FILE           headless: read keys from FILE (\"-\" = standard input)\n"
          "  --screens DIR         headless: write a snapshot each time a program waits for a key\n"

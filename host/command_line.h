@@ -2,7 +2,8 @@
 //
 //   korvane [OPTIONS] [PROGRAM [ARGUMENTS...]]
 //     --home DIR            the default drive set lives here
-//     --drive X=DIR[:ro]    map drive X: to DIR (repeatable); several diskettes: X=DIR1,DIR2,...
+//     --drive X=DIR[:ro][:SIZE]  map drive X: to DIR (repeatable); several diskettes: X=DIR1,DIR2,...;
+//                           SIZE (bytes, or a number with k, m or g) makes it a disk of that size
 //     --cwd X:\PATH         current drive and directory at boot (default C:\KORVAN)
 //     --keys FILE           headless: read keys from FILE ("-" = standard input)
 //     --screens DIR         headless: write a snapshot each time a program waits for a key

@@ -8,11 +8,11 @@
 #include "client/engine_client.h"
 #include "common/basic_errors.h"
 #include "common/basic_files.h"
+#include "common/site_file.h"
 #include "engine/kvrti.h"
 #include "kvmain/sample_data.h"
 #include "platform/dos_calls.h"
 #include "platform/machine.h"
-#include "start/site_file.h"
 
 namespace kv::host {
 namespace fs = std::filesystem;
@@ -59,7 +59,7 @@ void write_first_site_file(pc::Machine& machine) {
   site.adapter = 2;
   try {
     common::BasicFiles files(machine);
-    start::write_site_file(site, files);
+    common::write_site_file(site, files);
   } catch (const common::RuntimeError& e) {
     std::cerr << "korvane: the first site file was not written: " << e.what() << "\n";
   }

@@ -9,6 +9,7 @@
 #include "common/text_utils.h"
 #include "formats/delimited_common.h"
 #include "formats/text_lines.h"
+#include "import/import_exits.h"
 #include "import/options_screen.h"
 #include "import/progress_screens.h"
 
@@ -71,16 +72,13 @@ void show_limit_message(ImportProgram& p) {
 
 }  // namespace
 
-void set_value_text(FieldRow& row, const std::string& text, int year) {
+void set_value_text(FieldRow& row, const std::string& text, int year, ValueLosses* losses) {
   if (row.FieldType == kTypeNumeric) {
     row.ValueText = formats::CleanNumber(text);
   } else if (row.FieldType != kTypeDate) {
     row.ValueText.assign(text);
-  } else if (text.find_first_of("0123456789") == std::string::npos) {
-    row.ValueText.clear();  // blank, or separators only as a blank date is exported: no date
   } else {
-    const common::ParsedDate date = common::parse_date(text, year);
-    row.ValueText = date.error == 0 ? date.stored : std::string();
+    row.ValueText = imported_date(text, year, losses);
   }
 }
 
@@ -132,6 +130,7 @@ bool DelimitedImport::examine(ImportProgram& p) {
   if (!source) return false;
   formats::ExamineRequest request{names, examining, [&p](uint32_t row) { ShowProgress(p.screen(), row); }};
   const formats::DelimitedExamination found = formats::examine_delimited(*source, settings, request);
+  if (found.rows == 0) ShowEmptyFile(p);  // a table of no fields would be all there is to adjust
   apply_examination(t, found, examining);
   if (!settings.has_line_ends) {
     t.FieldCount = settings.fields_per_record;
@@ -169,10 +168,11 @@ void DelimitedImport::transfer(ImportProgram& p) {
       FieldRow& r = t.row(n);
       if (r.ImportFlag != 1) continue;
       const std::string& text = static_cast<size_t>(n) <= row.size() ? row[static_cast<size_t>(n - 1)].text : kNoText;
-      set_value_text(r, text, year);
+      set_value_text(r, text, year, &p.target.losses());
     }
     p.target.WriteRow(static_cast<uint16_t>(++record));
   }
+  p.target.losses().rows_cut_short += reader.rows_cut();
   source_.reset();
   if (limit_reached) show_limit_message(p);
 }

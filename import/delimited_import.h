@@ -39,8 +39,7 @@ class DelimitedImport final : public ImportFormat {
 };
 
 // The row's ValueText for a source text: cleaned numbers, stored dates (empty when the text is
-// no date or holds no digit at all, as a blank date exported as "  -  -    "), other texts as they
-// are.
-void set_value_text(FieldRow& row, const std::string& text, int current_year);
+// empty or no calendar date, which `losses` counts), other texts as they are.
+void set_value_text(FieldRow& row, const std::string& text, int current_year, ValueLosses* losses = nullptr);
 
 }  // namespace kv::import

@@ -1,18 +1,27 @@
 // The import menu's formats; see import_formats.h.
 #include "import/import_formats.h"
 
+#include "import/dbase2_import.h"
 #include "import/delimited_import.h"
+#include "import/lotus_import.h"
 #include "import/table_import.h"
 
 namespace kv::import {
 namespace {
 
+// One line a format, in menu order.
+// clang-format off
 constexpr ImportFormatEntry kFormats[] = {
-    {'A', "Pellmark II", nullptr},           {'L', "Lotus 1-2-3 / Symphony Worksheet", nullptr},
-    {'S', "SYLK (Multiplan) file", nullptr}, {'D', "DBase II file", nullptr},
-    {'V', "VisiCalc / DIF file", nullptr},   {'C', "Character Separated ASCII File", &make_import<DelimitedImport>},
-    {'T', "Table ASCII File", &make_import<TableImport>}, {'P', "PFS file", nullptr},
+    {'A', "Pellmark II", nullptr},
+    {'L', "Lotus 1-2-3 / Symphony Worksheet", &make_import<LotusImport>},
+    {'S', "SYLK (Multiplan) file", nullptr},
+    {'D', "DBase II file", &make_import<Dbase2Import>},
+    {'V', "VisiCalc / DIF file", nullptr},
+    {'C', "Character Separated ASCII File", &make_import<DelimitedImport>},
+    {'T', "Table ASCII File", &make_import<TableImport>},
+    {'P', "PFS file", nullptr},
 };
+// clang-format on
 
 }  // namespace
 

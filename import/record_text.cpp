@@ -5,6 +5,7 @@
 
 #include "common/basic_numbers.h"
 #include "common/date_number.h"
+#include "common/text_utils.h"
 
 namespace kv::import {
 namespace {
@@ -16,13 +17,24 @@ std::string logical_value(std::string_view value) {
   return (c == 'Y' || c == 'N' || c == 'T' || c == 'F') ? std::string(1, c) : " ";
 }
 
+// The number formatter's text, or asterisks where it would need its exponent form.
+std::string stored_number(std::string_view value, int width, int decimals, ValueLosses* losses) {
+  if (!value.empty() && value[0] == '*') {
+    if (losses != nullptr) ++losses->numbers_replaced;
+    return std::string(value);
+  }
+  std::string text = common::format_number(common::val(value), width, decimals);
+  if (text.find_first_of("DE") != std::string::npos) text.assign(static_cast<size_t>(std::max(width, 0)), '*');
+  if (losses != nullptr && !text.empty() && text.back() == '*') ++losses->numbers_replaced;
+  return text;
+}
+
 // The form of the value for the row's type, before it is fitted to the row's width.
-std::string typed_value(const FieldRow& row, std::string_view value) {
+std::string typed_value(const FieldRow& row, std::string_view value, ValueLosses* losses) {
   const int width = row.FieldWidth;
   switch (row.FieldType) {
     case kTypeNumeric:
-      if (!value.empty() && value[0] == '*') return std::string(value);
-      return common::format_number(common::val(value), width, row.Decimals);
+      return stored_number(value, width, row.Decimals, losses);
     case kTypeDate: {
       std::string date(value.substr(0, std::min<size_t>(value.size(), kDateWidth)));
       date.resize(kDateWidth, ' ');
@@ -31,28 +43,77 @@ std::string typed_value(const FieldRow& row, std::string_view value) {
     case kTypeLogical:
       return logical_value(value);
     default:
+      if (losses != nullptr && static_cast<int>(std::min(value.find('\0'), value.size())) > width) ++losses->texts_cut;
       return common::fit_text(value, width);
   }
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of the up to two digits at `at`, which moves past them and the separator after them.
+int leading_group(std::string_view text, size_t& at) {
+  int value = 0;
+  for (int digits = 0; digits < 2 && at < text.size() && is_digit(text[at]); ++digits)
+    value = value * 10 + (text[at++] - '0');
+  ++at;
+  return value;
+}
+
+// A stored date (YYYYMMDD) that names a day of the calendar, with a month and day the text gave.
+bool is_calendar_date(std::string_view text, const std::string& stored) {
+  size_t at = 0;
+  const int month = leading_group(text, at);
+  const int day = leading_group(text, at);
+  if (month < 1 || month > 12 || day < 1) return false;
+  const int year = std::stoi(stored.substr(0, 4));
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int last = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+  return year >= 1 && day <= last && stored.substr(4, 2) == (month < 10 ? "0" : "") + std::to_string(month);
 }
 
 }  // namespace
 
 // Every value is fitted to the row's width at the end, so that a record always has the length the
 // field block gives it, whatever a reader or a settings file put into the table.
-std::string stored_value(const FieldRow& row, std::string_view value) {
-  std::string stored = typed_value(row, value);
+std::string stored_value(const FieldRow& row, std::string_view value, ValueLosses* losses) {
+  std::string stored = typed_value(row, value, losses);
   stored.resize(static_cast<size_t>(std::max<int>(row.FieldWidth, 0)), ' ');
   return stored;
 }
 
-std::string record_text(const FieldTable& table) {
+std::string record_text(const FieldTable& table, ValueLosses* losses) {
   std::string record;
   record.reserve(static_cast<size_t>(record_length_of(table)));
   for (int n = 1; n <= table.FieldCount; ++n) {
     const FieldRow& r = table.row(n);
-    if (r.ImportFlag == 1) record += stored_value(r, r.ValueText);
+    if (r.ImportFlag == 1) record += stored_value(r, r.ValueText, losses);
   }
   return record;
+}
+
+void note_losses(common::TransferReport& report, const ValueLosses& losses) {
+  const auto line = [&report](int64_t n, const char* one, const char* many) {
+    if (n > 0) report.note(common::count_text(n) + (n == 1 ? one : many));
+  };
+  line(losses.texts_cut, " text cut to its field's width", " texts cut to their field's width");
+  line(losses.numbers_replaced, " number too large for its field, stored as asterisks",
+       " numbers too large for their fields, stored as asterisks");
+  line(losses.dates_replaced, " value that is no calendar date, stored as a blank date",
+       " values that are no calendar dates, stored as blank dates");
+  line(losses.rows_cut_short, " row with fields beyond the 128th, which were left out",
+       " rows with fields beyond the 128th, which were left out");
+}
+
+std::string imported_date(std::string_view text, int current_year, ValueLosses* losses) {
+  const std::string trimmed = common::trim(std::string(text));
+  if (trimmed.empty()) return {};
+  const common::ParsedDate date = common::parse_date(trimmed, current_year);
+  // The parser makes a missing or 0 month or day a 1 and takes any day up to 99: such a text is no
+  // date, and neither is a day its month does not have.
+  if (date.error == 0 && date.stored.size() == 8 && is_calendar_date(trimmed, date.stored)) return date.stored;
+  if (losses != nullptr) ++losses->dates_replaced;
+  return {};
 }
 
 int record_length_of(const FieldTable& table) {

@@ -163,7 +163,7 @@ void TableImport::transfer(ImportProgram& p) {
     formats::SplitTableLine(line, cols, fields);
     for (int n = 1; n <= t.FieldCount; ++n) {
       FieldRow& r = t.row(n);
-      if (r.ImportFlag == 1) set_value_text(r, fields[static_cast<size_t>(n - 1)], year);
+      if (r.ImportFlag == 1) set_value_text(r, fields[static_cast<size_t>(n - 1)], year, &p.target.losses());
     }
     p.target.WriteRow(static_cast<uint16_t>(record));
   }

@@ -52,6 +52,7 @@ bool TargetDatabase::CreateTargetDatabase() {
   engine_([&](int16_t& s) { client::SetRecordBuffer(pc_, s, kImportDataSlot, record_buffer_); });
   current_row_ = 1;
   last_written_ = 0;
+  losses_ = ValueLosses{};
   row_pending_ = false;
   ClearRow();
   return true;
@@ -99,7 +100,7 @@ void TargetDatabase::write_record(uint16_t n, const std::string& record) {
   if (!overwrite) last_written_ = std::max(last_written_, n);
 }
 
-void TargetDatabase::WriteRow(uint16_t n) { write_record(n, record_text(table_)); }
+void TargetDatabase::WriteRow(uint16_t n) { write_record(n, record_text(table_, &losses_)); }
 
 void TargetDatabase::WriteBlankRecord(uint16_t n) {
   write_record(n, std::string(static_cast<size_t>(std::max<int>(shared_.record_length, 0)), ' '));
@@ -140,6 +141,11 @@ void TargetDatabase::PutCell(uint16_t r, int c, std::string_view value) {
 void TargetDatabase::FinishRows() {
   if (row_pending_) write_current_row();
   row_pending_ = false;
+}
+
+void TargetDatabase::Flush() {
+  if (!open_) return;
+  engine_([&](int16_t& s) { client::FlushDataFile(pc_, s, kImportDataSlot); });
 }
 
 void TargetDatabase::close(bool checked) {

@@ -27,6 +27,7 @@
 #include "common/engine_calls.h"
 #include "common/shared_block.h"
 #include "import/field_table.h"
+#include "import/record_text.h"
 
 namespace kv::pc {
 class Machine;
@@ -53,6 +54,9 @@ class TargetDatabase {
   bool CreateTargetDatabase();
   bool is_open() const { return open_; }
 
+  // What the stored forms lost so far in this import.
+  ValueLosses& losses() { return losses_; }
+
   void ClearRow();
   void WriteRow(uint16_t n);
   void WriteBlankRecord(uint16_t n);
@@ -62,6 +66,8 @@ class TargetDatabase {
   // The rows delivered so far by WriteRow or the collector: the highest record number written.
   uint16_t LastWritten() const { return last_written_; }
 
+  // FlushDataFile: the records the engine still holds, and their count, are on disk afterwards.
+  void Flush();
   // CloseDataFile and the buffers freed; nothing when it is not open. `checked` false closes
   // without the error screen (on a way out of the program, where nothing could be retried).
   void close(bool checked = true);
@@ -77,6 +83,7 @@ class TargetDatabase {
   common::SharedBlock& shared_;
   FieldTable& table_;
   common::EngineCalls& engine_;
+  ValueLosses losses_;
   bool open_ = false;
   uint16_t field_block_ = 0;
   uint16_t record_buffer_ = 0;

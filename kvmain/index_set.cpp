@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "client/engine_client.h"
+#include "client/far_blocks.h"
 #include "client/far_memory.h"
 #include "common/text_utils.h"
-#include "kvmain/far_blocks.h"
 
 namespace kv::kvmain {
 namespace {
@@ -109,7 +109,7 @@ void IndexSet::close_all() {
   publish();
 }
 
-void IndexSet::hand_over() { hand_over_block(pc_, key_segment_); }
+void IndexSet::hand_over() { client::hand_over_block(pc_, key_segment_); }
 
 void IndexSet::publish() {
   shared_.index_count = static_cast<int16_t>(count());

@@ -8,7 +8,7 @@
 //    9      CONFIG.KV (configuration.h)
 //    10     the opening screen and its pause (opening_screen.h)
 //    11     the data drive and path kept to fall back on
-//    12     KV.CFG and the printer driver file (site_file.h, printer_driver.h)
+//    12     KV.CFG and the printer driver file (common/site_file.h, site_settings.h, printer_driver.h)
 //    13     the key pressed during the pause: Esc leaves for DOS with the closing reminder, F10 skips
 //           the set-up screen, any other key (or none) shows it (setup_screen.h); its Esc clears the
 //           screen, removes the engine and ends the program

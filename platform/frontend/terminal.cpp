@@ -170,6 +170,8 @@ void TerminalFrontEnd::idle(Machine& pc) {
   repaint(pc, false);
 }
 
+void TerminalFrontEnd::safe_point(Machine& pc) { idle(pc); }
+
 void TerminalFrontEnd::tone(unsigned hz) {
   if (hz == 0 || !session_->active) return;
   auto time = std::chrono::steady_clock::now();

@@ -9,7 +9,7 @@
 //   3. Keys arrive as the BIOS gives them (terminal_keys.h); a lone Esc is told from a key sequence
 //      within 25 ms.
 //   4. The terminal is given back on every way out: the destructor, finish, exit(), a crash signal.
-//      SIGHUP, SIGTERM and SIGINT make the next wait_key, poll_key or idle give the terminal back and
+//      SIGHUP, SIGTERM and SIGINT make the next wait_key, poll_key, idle or safe_point give the terminal back and
 //      throw TerminalClosed, so the host can close its files first (terminal_signals.h).
 //   5. finish leaves the last screen in the terminal, printed as plain lines with its colours.
 #pragma once
@@ -44,6 +44,7 @@ class TerminalFrontEnd final : public FrontEnd {
   BiosKey wait_key(Machine& pc) override;
   std::optional<BiosKey> poll_key(Machine& pc) override;
   void idle(Machine& pc) override;
+  void safe_point(Machine& pc) override;
   void tone(unsigned hz) override;
   void finish(Machine& pc) override;
   bool headless() const override { return false; }

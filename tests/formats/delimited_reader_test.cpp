@@ -127,10 +127,11 @@ TEST(DelimitedExamining, ALongerTextDecidesTypeWidthAndDecimals) {
   EXPECT_EQ(found.columns[0].decimals, 1);
 }
 
-TEST(DelimitedExamining, ShorterTextsChangeNothingAndQuotedNumbersAreText) {
-  const DelimitedExamination found = examine("1234,\"5\",7\r\nabc,\"55\",\r\n", DelimitedSettings{}, false, true);
-  EXPECT_EQ(found.columns[0].type, 'N');  // "abc" is not longer than 1234
+TEST(DelimitedExamining, ShorterNumbersChangeNothingShorterTextsMakeTextAndQuotedNumbersAreText) {
+  const DelimitedExamination found = examine("1234,\"5\",7\r\nabc,\"55\",\r\n1.5,\"1\",8\r\n", DelimitedSettings{}, false, true);
+  EXPECT_EQ(found.columns[0].type, 'C');  // "abc" is shorter than 1234 but no number
   EXPECT_EQ(found.columns[0].width, 4);
+  EXPECT_EQ(found.columns[0].decimals, 0);  // 1.5 is not longer: its decimals are not looked at
   EXPECT_EQ(found.columns[1].type, 'C');
   EXPECT_EQ(found.columns[1].width, 2);
   EXPECT_EQ(found.columns[2].type, 'N');

@@ -63,6 +63,28 @@ TEST(CommandLine, ParsesDrivesWithDiskettesAndReadOnly) {
   EXPECT_EQ(o.arguments, std::vector<std::string>{"/Q"});
 }
 
+TEST(CommandLine, DriveSizesAndReadOnlyInEitherOrder) {
+  struct Case {
+    std::string value;
+    std::string folder;
+    std::optional<uint64_t> capacity;
+    bool read_only;
+  };
+  const std::vector<Case> cases = {
+      {"D=/x/d:200k", "/x/d", 200 * 1024, false},        {"D=/x/d:2M:ro", "/x/d", 2 << 20, true},
+      {"D=/x/d:ro:1g", "/x/d", uint64_t{1} << 30, true}, {"D=/x/d:4096", "/x/d", 4096, false},
+      {"D=/x/d:12q", "/x/d:12q", std::nullopt, false},  // not a size: part of the folder's name
+      {"D=/x/d", "/x/d", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    Options o = parse_command_line({"--drive", c.value});
+    ASSERT_EQ(o.drives.size(), 1u) << c.value;
+    EXPECT_EQ(o.drives[0].folders, std::vector<std::filesystem::path>{c.folder}) << c.value;
+    EXPECT_EQ(o.drives[0].capacity_bytes, c.capacity) << c.value;
+    EXPECT_EQ(o.drives[0].read_only, c.read_only) << c.value;
+  }
+}
+
 TEST(CommandLine, HelpAndVersionNeedNoHome) {
   std::ostringstream out, err;
   EXPECT_EQ(run_korvane({"--help"}, out, err), kExitDos);

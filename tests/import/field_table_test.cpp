@@ -233,8 +233,45 @@ TEST(StoredValues, EachTypeFitsItsWidth) {
       {field(kTypeLogical, 1), "t", "T"},
       {field(kTypeLogical, 1), "YES", " "},
       {field(kTypeLogical, 1), "1", " "},
+      // A number the formatter could only give in its exponent form is too large: asterisks.
+      {field(kTypeNumeric, 19, 2), "99999999999999999999999", std::string(19, '*')},
+      {field(kTypeNumeric, 19, 0), "123456789012345", "    123456789012345"},
   };
   for (const Case& c : cases) EXPECT_EQ(stored_value(c.row, c.value), c.stored) << c.value;
+}
+
+TEST(StoredValues, LossesAreCountedByKind) {
+  ValueLosses losses;
+  stored_value(field(kTypeCharacter, 3), "abcdef", &losses);
+  stored_value(field(kTypeCharacter, 3), std::string("ab\0cdef", 7), &losses);  // cut at the NUL: no loss
+  stored_value(field(kTypeNumeric, 6, 2), "1234.567", &losses);
+  stored_value(field(kTypeNumeric, 19, 2), "1e30", &losses);
+  stored_value(field(kTypeNumeric, 7, 2), "1234.567", &losses);
+  EXPECT_EQ(losses.texts_cut, 1);
+  EXPECT_EQ(losses.numbers_replaced, 2);
+  common::TransferReport report;
+  note_losses(report, losses);
+  EXPECT_EQ(report.notes, (std::vector<std::string>{"1 text cut to its field's width",
+                                                     "2 numbers too large for their fields, stored as asterisks"}));
+}
+
+TEST(ImportedDates, OnlyCalendarDatesAreStored) {
+  struct Case {
+    const char* text;
+    const char* stored;  // "" for the blank date
+    int replaced;
+  };
+  const Case cases[] = {
+      {"7/4/86", "19860704", 0},       {"12/25/1987", "19871225", 0}, {"02/29/1988", "19880229", 0},
+      {"", "", 0},                     {"   ", "", 0},                {"02/30/1988", "", 1},
+      {"02/29/1900", "", 1},           {"04/31/2001", "", 1},         {"00/00/0000", "", 1},
+      {"abc", "", 1},                  {"13/01/2000", "", 1},         {"1/5", "20260105", 0},
+  };
+  for (const Case& c : cases) {
+    ValueLosses losses;
+    EXPECT_EQ(imported_date(c.text, 2026, &losses), c.stored) << c.text;
+    EXPECT_EQ(losses.dates_replaced, c.replaced) << c.text;
+  }
 }
 
 TEST(StoredValues, RecordsAreTheImportedFieldsAndSplitBack) {

@@ -51,7 +51,7 @@ TEST(ReadTextLine, LineEnds) {
       {"a\nb\r\nc\rd\r\n", {"a\nb", "c\rd"}},  // a file with CR LF: a lone LF or CR is text
       {"a\nb\n\nc", {"a", "b", "", "c"}},      // a file without CR LF: LF ends lines
       {"a\rb\n", {"a\rb"}},
-      {"a\rb\r\rc", {"a", "b", "", "c"}},  // neither CR LF nor LF: CR ends lines
+      {"a\rb\r\rc", {"a", "b", "", "c"}},  // no line feed anywhere: CR ends lines (old Macintosh files)
       {"", {}},
       {"\r\n", {""}},
       {"a\r\nb\x1a\r\nc\r\n", {"a", "b"}},  // 1Ah ends the text
@@ -90,6 +90,30 @@ TEST(ReadTextLine, VeryLongLines) {
   EXPECT_EQ(lines_of(long_line + "\r\nend\r\n", 128), (Lines{long_line, "end"}));
 }
 
+TEST(ReadTextLine, CarriageReturnLinesAcrossPieces) {
+  EXPECT_EQ(lines_of("ID;P\rC;K1\rE\r", 3), (Lines{"ID;P", "C;K1", "E"}));
+}
+
+TEST(WholeNumber, NeverFailsAndStaysInItsRange) {
+  struct Case {
+    std::string text;
+    int64_t expected;
+  };
+  const Case cases[] = {
+      {"25", 25},
+      {"  7;X", 7},
+      {"-3", -3},
+      {"+4", 4},
+      {"2.9", 2},
+      {"", 0},
+      {"abc", 0},
+      {"1e9", 1},
+      {"1000000000", 1000000000},
+      {std::string(400, '9'), kLargestWholeNumber},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WholeNumber(c.text), c.expected) << c.text;
+}
+
 TEST(ExpandTabs, TabsReachTheNextMultipleOfEightAndOddCharactersBecomeBlanks) {
   EXPECT_EQ(ExpandTabs("\tx"), "        x");
   EXPECT_EQ(ExpandTabs("abcdefg\tx"), "abcdefg x");
@@ -106,8 +130,15 @@ TEST(CleanNumber, TextsOfForeignFiles) {
   const Case cases[] = {
       {"1,234.50", " 1234.5"},
       {"$45", " 45"},
-      {"(45)", " 45"},
-      {"1e5", " 15"},
+      // Brackets make a number negative and exponent notation is read by its value: a text is
+      // never turned into another number.
+      {"(45)", "-45"},
+      {"($1,234.50) ", "-1234.5"},
+      {"()", " 0"},
+      {"1e5", " 100000"},
+      {"-2.5E-3", "-.0025"},
+      {"1e", " 1"},
+      {"e5", " 5"},
       {"12-", "-12"},
       {"-12", "-12"},
       {"+7", " 7"},
