@@ -1,10 +1,12 @@
-// Table and Multimate benchmark, on the codecs (formats/table_*, formats/multimate_writer): 65,535
+// Table and Multimate benchmark. On the codecs (formats/table_*, formats/multimate_writer): 65,535
 // records of ten fields are written as a table file with a line of names (spacing 1), the file is
 // read back row by row and cut into its fields, and a Multimate document of the largest size its
-// record tables describe (254 records) is written; the rows per second of each are printed. Beside
-// them, the time LibreOffice (soffice --headless) takes to turn a CSV of the same records into its
-// fixed-width text, for scale. The engine and the screens are not in these figures (import_bench
-// and export_bench measure them for the programs). Nothing is checked; the figures are printed.
+// record tables describe (254 records) is written. Through the programs on the headless front end,
+// with the keys a user would type: KVEXPORT writes the same records of a database as a table file
+// and KVIMPORT reads that file back into a new database (ten columns typed on Input Fields
+// Adjustments). The rows per second of each are printed; beside them, the time LibreOffice
+// (soffice --headless) takes to turn a CSV of the same records into its fixed-width text, for
+// scale. Nothing is checked; the figures are printed.
 //
 //   build/bench/table_bench [RECORDS [--no-peers]]      default 65535, with LibreOffice
 #include <unistd.h>
@@ -17,10 +19,20 @@
 #include <string>
 #include <vector>
 
+#include "client/engine_client.h"
+#include "client/far_memory.h"
+#include "common/shared_block.h"
+#include "engine/kvrti.h"
+#include "export/kvexport.h"
 #include "formats/multimate_writer.h"
 #include "formats/table_columns.h"
 #include "formats/table_reader.h"
 #include "formats/table_writer.h"
+#include "import/kvimport.h"
+#include "platform/dos_calls.h"
+#include "platform/frontend/headless.h"
+#include "platform/frontend/key_script.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -148,6 +160,140 @@ double libreoffice_fixed_width(uint32_t records, uintmax_t& bytes) {
   return code == 0 && bytes > 0 ? seconds : -1;
 }
 
+// The export: letter T, the proposed name, the whole range, every field, spacing 1, the end screen.
+constexpr const char* kExportKeys = "T{Enter}{F10}{F3}{F10}1{F10}{Enter}";
+
+// The import: letter T, the file list, names, 10 fields, spacing 1; the ten widths, re-tabbed from
+// row 1; Fields Adjust and the database name as they come; the end screen.
+std::string import_keys() {
+  std::string keys = "T{F10}{Enter}{Enter}10{Enter}{Enter}{Enter}1{F10}";
+  for (const auto& f : kFields) {
+    keys += "{Tab}" + std::to_string(kv::formats::TableColumnWidth(f.type, f.width));
+    keys += &f == &kFields.back() ? "{Ctrl-PgUp}" : "{Enter}";
+  }
+  return keys + "{F2}{F10}{F10}{Enter}{Enter}";
+}
+
+// A value in its stored form: "C" padded, "N" right-aligned, "D" as YYYYMMDD, "L" one letter.
+std::string stored_record(uint32_t n) {
+  const Values v = record_values(n);
+  std::string record;
+  for (size_t i = 0; i < kFields.size(); ++i) {
+    std::string value = v[i];
+    if (kFields[i].type == 'D') value = value.substr(6, 4) + value.substr(0, 2) + value.substr(3, 2);
+    value.resize(static_cast<size_t>(kFields[i].width), ' ');
+    record += value;
+  }
+  return record;
+}
+
+// A PC whose drive C: is a fresh folder with the engine resident and the database SOURCE in C:\;
+// KVEXPORT writes C:\SOURCE.TBL, KVIMPORT reads a copy of it, C:\IMP\BENCH.TBL, into C:\IMP\BENCH.DBF.
+class ProgramsBench {
+ public:
+  explicit ProgramsBench(uint32_t records) : records_(records) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kv-table-bench-XXXXXX").string();
+    folder_ = ::mkdtemp(pattern.data());
+    std::filesystem::create_directories(folder_ / "KORVAN");
+    std::filesystem::create_directories(folder_ / "IMP");
+    kv::engine::register_engine(programs_);
+    kv::exporter::register_kvexport(programs_);
+    kv::import::register_kvimport(programs_);
+    programs_.add(kv::pc::ProgramInfo{"KVMAIN", 0x100, [](kv::pc::ProgramContext&) {}});
+    for (const char* program : {"KVRTI", "KVMAIN", "KVEXPORT", "KVIMPORT"}) {
+      std::ofstream(folder_ / "KORVAN" / (std::string(program) + ".EXE")) << kv::pc::program_file_text(program);
+    }
+    kv::pc::MachineConfig config;
+    config.sound = false;
+    config.start_time = kv::pc::DateTime{2026, 12, 23, 9, 0, 0, 0, 0};
+    config.drives.push_back(kv::pc::DriveSpec{'C', {folder_}, false, std::nullopt});
+    pc_ = std::make_unique<kv::pc::Machine>(config, programs_, no_keys_);
+    pc_->loader().exec("C:\\KORVAN\\KVRTI.EXE", "");
+    kv::pc::dos::change_directory(*pc_, "C:\\KORVAN");
+    shared_ = &kv::common::shared_block(*pc_);
+    kv::common::set_start_values(*shared_, kv::common::StartValues{});
+    shared_->data_drive = "C:";
+    shared_->data_path = "\\";
+    kv::client::far_allocate(*pc_, shared_->buffer_segment, 4096);
+    kv::client::far_allocate(*pc_, shared_->record_buffer_segment[0], 4096);
+  }
+  ~ProgramsBench() {
+    pc_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  void build() {
+    using namespace kv::client;
+    uint16_t table = 0;
+    far_allocate(*pc_, table, static_cast<uint32_t>(14 * kFields.size()));
+    kv::common::SharedBlock& b = *shared_;
+    for (size_t i = 0; i < kFields.size(); ++i) {
+      const auto& f = kFields[i];
+      const char decimals = f.name == "AMOUNT" ? 2 : 0;
+      copy_padded_to_far(*pc_, table, static_cast<uint16_t>(14 * i), f.name, 11, '\0');
+      copy_to_far(*pc_, table, static_cast<uint16_t>(14 * i + 11),
+                  std::string{f.type, static_cast<char>(f.width), decimals});
+      b.field_name[i + 1] = f.name;
+      b.field_type[i + 1] = f.type;
+      b.field_length[i + 1] = static_cast<int16_t>(f.width);
+      b.field_decimals[i + 1] = decimals;
+      b.record_length = static_cast<int16_t>(b.record_length + f.width);
+    }
+    int16_t s = 0;
+    CreateDataFile(*pc_, s, 0, "C:\\SOURCE.DBF", table, static_cast<int16_t>(kFields.size()));
+    SetRecordBuffer(*pc_, s, 0, b.record_buffer_segment[0]);
+    OpenDataFile(*pc_, s, 0, "C:\\SOURCE.DBF");
+    for (uint32_t n = 1; n <= records_; ++n) {
+      copy_to_far(*pc_, b.record_buffer_segment[0], 0, stored_record(n));
+      InsertRecord(*pc_, s, 0, static_cast<uint16_t>(n));
+    }
+    FlushDataFile(*pc_, s, 0);
+    b.field_count = static_cast<int16_t>(kFields.size());
+    b.record_count = static_cast<uint16_t>(records_);
+    b.database_name = "SOURCE";
+    b.record_number = 1;
+  }
+
+  double run(const std::string& program, const std::string& keys) {
+    kv::pc::HeadlessOptions options;
+    options.keep_snapshots = std::getenv("KV_BENCH_SCREENS") != nullptr;
+    kv::pc::HeadlessFrontEnd front(kv::pc::parse_key_script(keys), options);
+    pc_->set_front_end(front);
+    const auto start = Clock::now();
+    try {
+      pc_->loader().exec("C:\\KORVAN\\" + program + ".EXE", "");
+    } catch (const kv::pc::KeysExhausted&) {
+      for (const std::string& shot : front.snapshots()) std::fputs(shot.c_str(), stderr);
+      std::fprintf(stderr, "%s waited for a key after the script ended\n", program.c_str());
+      pc_->set_front_end(no_keys_);
+      return -1;
+    }
+    const double seconds = seconds_since(start);
+    pc_->set_front_end(no_keys_);
+    return seconds;
+  }
+
+  // The export, then the import of what it wrote; the seconds of each, the file and the records.
+  void export_and_import(double& out, double& in, uintmax_t& bytes, uint16_t& imported) {
+    out = run("KVEXPORT", kExportKeys);
+    const std::filesystem::path table = folder_ / "SOURCE.TBL";
+    bytes = std::filesystem::exists(table) ? std::filesystem::file_size(table) : 0;
+    std::filesystem::copy_file(table, folder_ / "IMP" / "BENCH.TBL");
+    shared_->data_path = "\\IMP\\";
+    in = run("KVIMPORT", import_keys());
+    imported = shared_->database_name == "BENCH" && shared_->data_path == "\\IMP\\" ? shared_->record_count : 0;
+  }
+
+ private:
+  uint32_t records_;
+  std::filesystem::path folder_;
+  kv::pc::ProgramRegistry programs_;
+  kv::pc::NoKeys no_keys_;
+  std::unique_ptr<kv::pc::Machine> pc_;
+  kv::common::SharedBlock* shared_ = nullptr;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,6 +309,17 @@ int main(int argc, char** argv) {
   const size_t read = read_table(table, read_seconds);
   print_row("table reader: rows read and cut into fields", records, read_seconds, std::to_string(read) + " rows");
   print_row("table writer and reader together", records, write_seconds + read_seconds);
+  {
+    ProgramsBench programs(records);
+    programs.build();
+    double out = 0, in = 0;
+    uintmax_t bytes = 0;
+    uint16_t imported = 0;
+    programs.export_and_import(out, in, bytes, imported);
+    print_row("KVEXPORT: the records as a table file", records, out, std::to_string(bytes) + " bytes");
+    print_row("KVIMPORT: the table file into a new database", records, in, std::to_string(imported) + " records");
+    print_row("KVEXPORT and KVIMPORT together", records, out + in);
+  }
   size_t document = 0;
   const uint32_t pages = static_cast<uint32_t>(kv::formats::MultimateRecordLimit(1));
   const double multimate = write_multimate(pages, document);
