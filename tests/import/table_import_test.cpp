@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "import/table_input_fields.h"
 #include "tests/import/import_rig.h"
@@ -165,6 +168,31 @@ TEST(TableImportFlow, SettingsKeepTheColumnsAndLoadStraightToTheColumnsScreen) {
   ASSERT_GE(columns, 0);
   EXPECT_EQ(row_of(load.snapshots()[static_cast<size_t>(columns)], 4).substr(0, 22), "  2         7       10");
   EXPECT_EQ(load.records("TWO").records, (Strings{"Bob   Rome      "}));
+}
+
+TEST(TableImportFlow, AFormattedTextFileOfASpreadsheetWithTheColumnsTyped) {
+  // A Macintosh spreadsheet's formatted text (CR line ends, columns that run together): no names,
+  // 4 fields at 1/5, 6/6, 12/9 and 21/7.
+  std::ifstream in(std::filesystem::path(KV_PUBLIC_FIXTURES_DIR) / "SheetJS__test_files/write.prn", std::ios::binary);
+  const std::string prn((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(prn.empty());
+  ImportRig rig(
+      "T{F10}{Enter}N{Enter}4{F10}{Tab}5{Enter}6{Enter}6{Enter}12{Enter}9{Enter}21{Enter}7{F10}{F10}{Enter}{Enter}");
+  rig.write_data("WRITE.TBL", prn);
+  rig.run();
+  const DatabaseDump dump = rig.records("WRITE");
+  EXPECT_EQ(dump.fields, (Strings{"FIELD1 C 5.0", "FIELD2 C 6.0", "FIELD3 C 9.0", "FIELD4 C 7.0"}));
+  EXPECT_EQ(dump.records, (Strings{"    1     2        3       ", "TRUE FALSE          sheetjs",
+                                   "foo  bar     2/19/140.3    ", "baz        qux             "}));
+}
+
+TEST(TableImportFlow, TheQuitKeyOnTheColumnsScreenLeavesForTheMainMenu) {
+  ImportRig rig("T{F10}{Enter}{F10}{Alt-F10}");
+  rig.write_data("ANY.TBL", "x\r\n");
+  rig.run();
+  EXPECT_GE(first_with(rig, kColumnsTitle), 0);
+  EXPECT_EQ(rig.shared.database_name, "OLD");
+  EXPECT_EQ(rig.rig.started, (Strings{"KVMAIN"}));
 }
 
 TEST(TableInputCells, StartAndWidthRules) {
