@@ -6,6 +6,7 @@
 
 #include "engine/os_layer.h"
 #include "platform/dos_calls.h"
+#include "platform/invariant.h"
 #include "platform/machine.h"
 
 namespace kv::engine {
@@ -21,6 +22,13 @@ constexpr uint16_t kLocFlushWrite = 1206;
 
 constexpr uint16_t kSeekCode = file_error(kOpSeek, kRecordFile);
 constexpr uint16_t kWriteCode = file_error(kOpWrite, kRecordFile);
+
+// The invariants of record_buffer.h, checked in debug builds whenever a routine leaves the buffer.
+void check_buffer(const DataFileControl& c) {
+  KV_INVARIANT(1, !c.buffer.is_null() || (c.in_buffer == 0 && c.first == 0));
+  KV_INVARIANT(2, c.in_buffer <= c.records_per_buffer);
+  KV_INVARIANT(3, c.buffer_state != kAppend || c.in_buffer == 0 || c.first == c.record_count + 1);
+}
 
 // Writes the buffered records at the file position.
 int16_t write_buffered(EngineState& e, DataFileControl& c) {
@@ -117,6 +125,7 @@ int16_t seek_checked(EngineState& e, uint16_t handle, int64_t offset, uint16_t l
 }
 
 bool has_pending(const DataFileControl& c) {
+  check_buffer(c);
   return c.in_buffer > 0 && (c.buffer_state == kAppend || c.buffer_state == kInsert || c.buffer_state == kUpdate ||
                              c.buffer_state == kRemove);
 }
@@ -127,6 +136,7 @@ int16_t acquire_buffer(EngineState& e, DataFileControl& c) {
   if (c.buffer.is_null()) return fail(e.regs, kFailed, kLocAllocateBuffer, kMemoryAllocation);
   c.first = 0;
   c.in_buffer = 0;
+  check_buffer(c);
   return kDone;
 }
 
@@ -136,6 +146,7 @@ void drop_buffer(EngineState& e, DataFileControl& c) {
   c.first = 0;
   c.in_buffer = 0;
   c.buffer_state = kClean;
+  check_buffer(c);
 }
 
 int16_t load_buffer(EngineState& e, DataFileControl& c, uint32_t start, uint32_t needed, const LoadChecks& checks) {
@@ -160,6 +171,7 @@ int16_t load_buffer(EngineState& e, DataFileControl& c, uint32_t start, uint32_t
     drop_buffer(e, c);
     return fail(e.regs, kFailed, checks.read_location, checks.read_code);
   }
+  check_buffer(c);
   return kDone;
 }
 
@@ -177,6 +189,7 @@ int16_t flush_buffer(EngineState& e, DataFileControl& c) {
   c.in_buffer = 0;
   c.changed = 1;
   stamp_header_when_due(e, c);
+  check_buffer(c);
   return kDone;
 }
 

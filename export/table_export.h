@@ -37,6 +37,7 @@ class TableExport final : public ExportFormat {
  public:
   FormatTexts texts() const override;
   bool needs_exact_count() const override { return false; }
+  bool writes_text() const override { return true; }
   ScreenEnd options(common::Console& c) override { return TableOptionsScreen(c, settings_); }
   void write_header(TransferRecord& record) override;
   void write_record(TransferRecord& record) override;

@@ -13,6 +13,9 @@
 //     --dos-version N.NN    version DOS reports (default 3.30)
 //     --quiet               no speaker sound
 //     --help, --version
+// An option's value is the next argument or follows "=" (--home DIR, --home=DIR); option names are
+// whole words (no abbreviations), and options end at PROGRAM or at "--". Parsing uses getopt_long,
+// which keeps its state in globals: one command line is parsed at a time.
 // Parsing only reads the arguments: it creates nothing on disk and reads no file, so a usage error
 // leaves no trace. Every fault is one `UsageError` whose message names it.
 #pragma once

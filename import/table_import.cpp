@@ -32,7 +32,7 @@ int current_year(ImportProgram& p) { return static_cast<int>(common::val(common:
   ReturnToMainMenu(p);
 }
 
-bool source_is_empty(DosSource& source) {
+bool source_is_empty(formats::ByteSource& source) {
   char probe = 0;
   const bool empty = source.read(std::span<char>(&probe, 1)) == 0;
   source.rewind();
@@ -68,6 +68,14 @@ void TableImport::set_default_columns(FieldTable& t, const ImportOptionValues& o
   }
   t.row(1).StartColumn = 1;
   RetabRows(t, 1, o.DefaultSpacing);
+}
+
+std::unique_ptr<formats::ByteSource> TableImport::open_source(ImportProgram& p) {
+  text_ = nullptr;
+  if (p.options().HasLineEnds == 0) return OpenSource(p);
+  std::unique_ptr<TextSource> text = OpenTextSource(p);
+  text_ = text.get();
+  return text;
 }
 
 void TableImport::set_up(ImportProgram& p) {
@@ -115,7 +123,7 @@ ScreenEnd TableImport::options(ImportProgram& p) {
 }
 
 bool TableImport::examine(ImportProgram& p) {
-  std::unique_ptr<DosSource> source = OpenSource(p);
+  std::unique_ptr<formats::ByteSource> source = open_source(p);
   if (!source) return false;
   if (source_is_empty(*source)) {
     source.reset();
@@ -139,7 +147,7 @@ bool TableImport::examine(ImportProgram& p) {
 }
 
 bool TableImport::open_for_transfer(ImportProgram& p) {
-  source_ = OpenSource(p);
+  source_ = open_source(p);
   return source_ != nullptr;
 }
 
@@ -171,6 +179,8 @@ void TableImport::transfer(ImportProgram& p) {
     p.report.note("The last " + common::count_text(static_cast<int64_t>(reader.LeftoverBytes())) +
                   " bytes of the file were too few for a record and were not read.");
   }
+  if (text_ != nullptr) note_replaced_characters(p.report, text_->replaced());
+  text_ = nullptr;
   source_.reset();
   p.files.close_all();
   common::write_default_description(p.pc, p.shared, p.files, p.shared.database_name);

@@ -18,7 +18,8 @@
 // (not trimmed); "N" texts are cleaned (CleanNumber), "D" texts read as dates (empty when they are
 // none). A source with more rows than record numbers (65,535) stops after the last one, and the
 // bytes at the end of a fixed-length file too few for a record are left; the Transfer Complete
-// screen says so. An empty source shows "Empty file !!!" and goes back to the main menu.
+// screen says so, as it says how many characters of a UTF-8 file code page 437 lacks. An empty
+// source shows "Empty file !!!" and goes back to the main menu.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +52,13 @@ class TableImport final : public ImportFormat {
   static void set_default_columns(FieldTable& table, const ImportOptionValues& options, int field_count);
 
  private:
-  std::unique_ptr<DosSource> source_;
+  // The source as the codec reads it: text lines come through the character-set translation of
+  // text files (UTF-8 files as code page 437); fixed-length records are bytes, whose positions a
+  // translation would move.
+  std::unique_ptr<formats::ByteSource> open_source(ImportProgram& p);
+
+  std::unique_ptr<formats::ByteSource> source_;
+  TextSource* text_ = nullptr;    // source_, when it is a text source
   int16_t field_count_ = 6;       // "How many fields in a record"
   bool back_to_columns_ = false;  // the next options step starts at Input Fields Adjustments
 };

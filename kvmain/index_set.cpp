@@ -7,6 +7,7 @@
 #include "client/far_blocks.h"
 #include "client/far_memory.h"
 #include "common/text_utils.h"
+#include "platform/invariant.h"
 
 namespace kv::kvmain {
 namespace {
@@ -123,6 +124,8 @@ void IndexSet::publish() {
   const int k = shared_.index_number;
   shared_.index_label = k > 0 ? entries_[static_cast<size_t>(k - 1)].expression.substr(0, kLabelLength) : "";
   shared_.key_buffer_segment.fill(key_segment_);
+  KV_INVARIANT(1, shared_.index_count == count() && count() <= kMaxIndexes);
+  KV_INVARIANT(2, shared_.index_number >= 0 && shared_.index_number <= count());
 }
 
 }  // namespace kv::kvmain

@@ -66,5 +66,16 @@ TEST(TableExport, OnlySelectedFieldsInFieldOrder) {
   EXPECT_EQ(rig.Output("PEOPLE.TBL"), "CITY     BORN       \r\nOslo     01-01-1986\r\n");
 }
 
+TEST(TableExport, WrittenAsUtfEightWhenTheConfigurationAsksForIt) {
+  // A code page 437 letter (0x89, e with diaeresis) becomes its two UTF-8 bytes; the columns are
+  // characters, so the line is one byte longer than its columns.
+  ExportRig rig("T{Enter}{F10}{F3}{F10}{Enter}N{F10}{Enter}");
+  rig.Build("NAMES", {{"NAME", 'C', 4}, {"CITY", 'C', 4}}, {{"Zo\x89", "Oslo"}});
+  rig.Open("NAMES");
+  rig.shared.text_charset = common::kTextUtf8;
+  rig.Run();
+  EXPECT_EQ(rig.Output("NAMES.TBL"), "Zo\xC3\xAB Oslo\r\n");
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -186,6 +186,15 @@ TEST(TableImportFlow, AFormattedTextFileOfASpreadsheetWithTheColumnsTyped) {
                                    "foo  bar     2/19/140.3    ", "baz        qux             "}));
 }
 
+TEST(TableImportFlow, UtfEightLinesKeepTheirColumns) {
+  // "Zoë" is four bytes in UTF-8 and one character: read as code page 437 the next field stays at
+  // column 6 (the letter itself is a blank to the table reader, as every character above 126 is).
+  ImportRig rig("T{F10}{Enter}N{Enter}2{F10}{Tab}5{Enter}6{Enter}4{F10}{F10}{Enter}{Enter}");
+  rig.write_data("UTF.TBL", "Zo\xC3\xAB  Oslo\r\nAnn  Rome\r\n");
+  rig.run();
+  EXPECT_EQ(rig.records("UTF").records, (Strings{"Zo   Oslo", "Ann  Rome"}));
+}
+
 TEST(TableImportFlow, TheQuitKeyOnTheColumnsScreenLeavesForTheMainMenu) {
   ImportRig rig("T{F10}{Enter}{F10}{Alt-F10}");
   rig.write_data("ANY.TBL", "x\r\n");
