@@ -2,15 +2,21 @@
 #include "import/import_formats.h"
 
 #include "import/delimited_import.h"
+#include "import/dif_import.h"
+#include "import/sylk_import.h"
 
 namespace kv::import {
 namespace {
 
 constexpr ImportFormatEntry kFormats[] = {
-    {'A', "Pellmark II", nullptr},           {'L', "Lotus 1-2-3 / Symphony Worksheet", nullptr},
-    {'S', "SYLK (Multiplan) file", nullptr}, {'D', "DBase II file", nullptr},
-    {'V', "VisiCalc / DIF file", nullptr},   {'C', "Character Separated ASCII File", &make_import<DelimitedImport>},
-    {'T', "Table ASCII File", nullptr},      {'P', "PFS file", nullptr},
+    {'A', "Pellmark II", nullptr},
+    {'L', "Lotus 1-2-3 / Symphony Worksheet", nullptr},
+    {'S', "SYLK (Multiplan) file", &make_import<SylkImport>},
+    {'D', "DBase II file", nullptr},
+    {'V', "VisiCalc / DIF file", &make_import<DifImport>},
+    {'C', "Character Separated ASCII File", &make_import<DelimitedImport>},
+    {'T', "Table ASCII File", nullptr},
+    {'P', "PFS file", nullptr},
 };
 
 }  // namespace
