@@ -109,10 +109,13 @@ class DifReader {
   std::string read_topic();
   Numbers read_numbers();
   std::string read_string_line();
+  void read_item(DifItem& item);
 
   TextLineReader lines_;
   std::string last_text_;
+  std::string line_;  // the line being read
   DifItem pending_;
+  DifItem scratch_;  // an item read past the items of the last tuple
   bool has_pending_ = false;
   size_t tuple_width_ = 0;
 };

@@ -33,6 +33,14 @@ std::vector<OptionRow> option_rows(ImportOptionValues& o) {
   };
 }
 
+// The counter of lines read. A line is one cell, so the counter is written for every 16th line
+// only (and for the last, by the caller): the figures between flash by too fast to be read, and
+// writing each would take a good part of the reading time.
+constexpr uint32_t kCountStep = 16;
+void show_line_count(ImportProgram& p, uint32_t count) {
+  if (count % kCountStep == 0) ShowProgress(p.screen(), count);
+}
+
 [[noreturn]] void refuse(ImportProgram& p) {
   common::Screen& s = p.screen();
   const int row = std::min(s.scr_row + 1, kLastMessageRow);
@@ -46,15 +54,21 @@ std::vector<OptionRow> option_rows(ImportOptionValues& o) {
 void NumberWidths::note(int column, std::string_view number) {
   if (column < 1 || column > kMaxFields) return;
   std::string value;
-  try {
-    value = formats::CleanNumber(number);
-  } catch (const common::RuntimeError&) {
-    return;  // beyond every range: stored as asterisks whatever the width
+  if (formats::CountDecimals(number) >= 0) {
+    value = number;  // a plain number: its whole part as it stands, less leading zeros
+  } else {
+    try {
+      value = formats::CleanNumber(number);
+    } catch (const common::RuntimeError&) {
+      return;  // beyond every range: stored as asterisks whatever the width
+    }
   }
-  const size_t point = value.find('.');
-  std::string_view whole = std::string_view(value).substr(0, point);
-  if (!whole.empty() && whole[0] == ' ') whole.remove_prefix(1);
-  const int digits = std::max<int>(static_cast<int>(whole.size()), 1) + (whole == "-" ? 1 : 0);
+  std::string_view whole = std::string_view(value).substr(0, value.find('.'));
+  whole.remove_prefix(std::min(whole.find_first_not_of(" +"), whole.size()));
+  const bool negative = !whole.empty() && whole[0] == '-';
+  if (negative) whole.remove_prefix(1);
+  whole.remove_prefix(std::min(whole.find_first_not_of('0'), whole.size()));
+  const int digits = std::max<int>(static_cast<int>(whole.size()), 1) + (negative ? 1 : 0);
   int& widest = whole_[static_cast<size_t>(column - 1)];
   widest = std::max(widest, digits);
 }
@@ -135,11 +149,12 @@ bool SylkImport::examine(ImportProgram& p) {
     while (!reader.at_end()) {
       const formats::SylkLine& line = reader.next_line();
       if (line.end_record) break;
-      ShowProgress(p.screen(), ++count);
+      show_line_count(p, ++count);
       const formats::SylkCell& cell = line.cell;
       if (cell.kind == formats::SylkValue::kNone || static_cast<int>(cell.column) > t.FieldCount) continue;
       examine_cell(p, cell);
     }
+    ShowProgress(p.screen(), count);
     if (has_names(p) && rows_ > 0) --rows_;
     if (examining(p)) numbers_.apply(t);
   }
@@ -186,20 +201,20 @@ void SylkImport::put_cell(ImportProgram& p, const formats::SylkCell& cell, int y
     ++cells_beyond_records_;
     return;
   }
-  std::string value = cell.value;
   bool stored = false;
   if (cell.kind == formats::SylkValue::kShared) {
-    stored = shared_value(p, cell, value);
+    stored = shared_value(p, cell, shared_);
     stored = stored && t.row(static_cast<int>(cell.reference_column)).FieldType == t.row(column).FieldType;
   }
+  const std::string& value = cell.kind == formats::SylkValue::kShared ? shared_ : cell.value;
   if (value.empty()) return;
-  if (!stored) {
-    FieldRow converted;
-    converted.FieldType = t.row(column).FieldType;
-    set_value_text(converted, value, year, &p.target.losses());
-    value = std::move(converted.ValueText);
+  if (stored) {
+    p.target.PutCell(static_cast<uint16_t>(record), column, value);
+    return;
   }
-  p.target.PutCell(static_cast<uint16_t>(record), column, value);
+  converted_.FieldType = t.row(column).FieldType;
+  set_value_text(converted_, value, year, &p.target.losses());
+  p.target.PutCell(static_cast<uint16_t>(record), column, converted_.ValueText);
 }
 
 void SylkImport::transfer(ImportProgram& p) {
@@ -211,10 +226,11 @@ void SylkImport::transfer(ImportProgram& p) {
   while (!reader.at_end()) {
     const formats::SylkLine& line = reader.next_line();
     if (line.empty) continue;
-    ShowProgress(p.screen(), ++count);
+    show_line_count(p, ++count);
     if (line.end_record) break;
     if (line.cell.kind != formats::SylkValue::kNone) put_cell(p, line.cell, year);
   }
+  ShowProgress(p.screen(), count);
   p.target.FinishRows();
   source_.reset();
   if (cells_beyond_columns_ > 0) {

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "formats/sylk_reader.h"
@@ -61,6 +62,8 @@ class SylkImport final : public ImportFormat {
   formats::SylkBounds bounds_;
   uint32_t rows_ = 0;  // RowCount: the data rows as far as the file says
   std::unique_ptr<DosSource> source_;
+  std::string shared_;  // the value a shared value names
+  FieldRow converted_;  // a cell's value converted by its column's type
   int64_t cells_beyond_columns_ = 0;
   int64_t cells_beyond_records_ = 0;
 };
