@@ -52,21 +52,30 @@ bool is_special(const DifItem& item, std::string_view word) {
 
 }  // namespace
 
-std::string dif_string_text(std::string_view line) {
+void dif_string_text(std::string_view line, std::string& text) {
   const bool quoted = !line.empty() && line.front() == kDoubleQuote;
-  std::string text = StripQuotes(line);
-  if (!quoted || text.find("\"\"") == std::string::npos) return text;
-  std::string single;
-  single.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    single += text[i];
-    if (text[i] == kDoubleQuote && i + 1 < text.size() && text[i + 1] == kDoubleQuote) ++i;
+  if (quoted) line.remove_prefix(1);
+  if (!line.empty() && line.back() == kDoubleQuote) line.remove_suffix(1);
+  if (!quoted || line.find("\"\"") == std::string_view::npos) {
+    text.assign(line);
+    return;
   }
-  return single;
+  text.clear();
+  for (size_t i = 0; i < line.size(); ++i) {
+    text += line[i];
+    if (line[i] == kDoubleQuote && i + 1 < line.size() && line[i + 1] == kDoubleQuote) ++i;
+  }
+}
+
+std::string dif_string_text(std::string_view line) {
+  std::string text;
+  dif_string_text(line, text);
+  return text;
 }
 
 std::string DifReader::read_topic() {
   last_text_ = common::trim_right(first_item(lines_.ReadTextLine()));
+  last_ = &last_text_;
   return last_text_;
 }
 
@@ -77,6 +86,7 @@ DifReader::Numbers DifReader::read_numbers() {
 
 std::string DifReader::read_string_line() {
   last_text_ = dif_string_text(lines_.ReadTextLine());
+  last_ = &last_text_;
   return last_text_;
 }
 
@@ -147,6 +157,8 @@ int DifReader::ReadSizes(int64_t vectors, std::vector<DifVectorItem>& sizes) {
 DifItem DifReader::ReadDifItem() {
   DifItem item;
   read_item(item);
+  last_text_ = item.text;
+  last_ = &last_text_;
   return item;
 }
 
@@ -156,8 +168,8 @@ void DifReader::read_item(DifItem& item) {
   item.type = WholeNumber(first_item(line_));
   item.number = normalised_number(after_comma(line_));
   lines_.ReadTextLine(line_);
-  item.text = dif_string_text(line_);
-  last_text_ = item.text;
+  dif_string_text(line_, item.text);
+  last_ = &item.text;
 }
 
 DifTupleStart DifReader::NextTuple(std::vector<DifItem>& items) {
@@ -168,7 +180,7 @@ DifTupleStart DifReader::NextTuple(std::vector<DifItem>& items) {
     read_item(pending_);
   }
   has_pending_ = false;
-  last_text_ = pending_.text;
+  last_ = &pending_.text;
   if (is_special(pending_, "EOD") || !is_special(pending_, "BOT")) {
     items.clear();
     return is_special(pending_, "EOD") ? DifTupleStart::kEnd : DifTupleStart::kOther;
@@ -180,6 +192,7 @@ DifTupleStart DifReader::NextTuple(std::vector<DifItem>& items) {
     read_item(item);
     if (item.type == kSpecialItem) {
       std::swap(pending_, item);
+      last_ = &pending_.text;
       has_pending_ = true;
       break;
     }
