@@ -21,7 +21,7 @@
 #include "common/shared_block.h"
 #include "engine/kvrti.h"
 #include "export/kvexport.h"
-#include "kvmain/expression_compiler.h"
+#include "expression/expression_compiler.h"
 #include "platform/dos_calls.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/key_script.h"
@@ -159,7 +159,7 @@ class ExportBench {
     b.record_number = 1;
     b.index_count = 1;
     b.index_names[0] = "BYNAME";
-    const kv::kvmain::CompiledExpression compiled = kv::kvmain::CompileExpression("NAME", b);
+    const kv::expr::CompiledExpression compiled = kv::expr::CompileExpression("NAME", b);
     b.index_expressions[0] = compiled.code;
     b.index_key_types[0] = "C";
   }

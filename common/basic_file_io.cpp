@@ -33,13 +33,13 @@ std::string location(const char* statement, int number) {
 Attempt try_open(pc::Machine& pc, std::string_view name, uint8_t access) {
   CriticalErrorTrap trap(pc, CriticalAnswer::kFail);
   const pc::dos::Result r = pc::dos::open(pc, name, access);
-  return r.ok() ? Attempt{r.value, 0} : Attempt{0, error_for(trap, r.error)};
+  return r.ok() ? Attempt{r.value, 0} : Attempt{0, error_for(trap, r.error), r.error};
 }
 
 Attempt try_create(pc::Machine& pc, std::string_view name) {
   CriticalErrorTrap trap(pc, CriticalAnswer::kFail);
   const pc::dos::Result r = pc::dos::create(pc, name);
-  return r.ok() ? Attempt{r.value, 0} : Attempt{0, error_for(trap, r.error)};
+  return r.ok() ? Attempt{r.value, 0} : Attempt{0, error_for(trap, r.error), r.error};
 }
 
 int try_change_directory(pc::Machine& pc, std::string_view path) {
@@ -52,6 +52,23 @@ int try_dos(pc::Machine& pc, const std::function<uint8_t()>& call) {
   CriticalErrorTrap trap(pc, CriticalAnswer::kFail);
   const uint8_t error = call();
   return error == 0 ? 0 : error_for(trap, error);
+}
+
+static_assert(kReadOnly == pc::dos::kReadOnly && kWriteOnly == pc::dos::kWriteOnly &&
+              kReadWrite == pc::dos::kReadWrite);
+static_assert(kFromStart == pc::dos::kFromStart && kFromCurrent == pc::dos::kFromCurrent &&
+              kFromEnd == pc::dos::kFromEnd);
+
+int try_close(pc::Machine& pc, uint16_t handle) {
+  return try_dos(pc, [&] { return pc::dos::close(pc, handle).error; });
+}
+
+int try_remove(pc::Machine& pc, std::string_view name) {
+  return try_dos(pc, [&] { return pc::dos::remove(pc, name).error; });
+}
+
+int try_rename(pc::Machine& pc, std::string_view from, std::string_view to) {
+  return try_dos(pc, [&] { return pc::dos::rename(pc, from, to).error; });
 }
 
 uint16_t open(pc::Machine& pc, std::string_view name, uint8_t access, const std::string& location) {

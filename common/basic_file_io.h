@@ -49,6 +49,12 @@ struct BasicFiles::OpenFile {
 
 namespace file_io {
 
+// The access codes of `open` and the origins of `seek`, as DOS takes them (3Dh AL, 42h AL).
+inline constexpr uint8_t kReadOnly = 0, kWriteOnly = 1, kReadWrite = 2;
+// The DOS error of a file too large for a DOS file position (4 GiB or more), as `dos_error` gives it.
+inline constexpr uint8_t kTooLargeForDos = 13;
+inline constexpr uint8_t kFromStart = 0, kFromCurrent = 1, kFromEnd = 2;
+
 // The location text of a statement on a file number: "LINE INPUT #2".
 std::string location(const char* statement, int number);
 
@@ -64,7 +70,8 @@ uint32_t seek(pc::Machine& pc, uint16_t handle, int64_t offset, uint8_t mode, co
 // used where one failure leads to another attempt.
 struct Attempt {
   uint16_t handle = 0;
-  int error = 0;  // run-time error number, 0 on success
+  int error = 0;          // run-time error number, 0 on success
+  uint8_t dos_error = 0;  // the DOS error it came from
 };
 Attempt try_open(pc::Machine& pc, std::string_view name, uint8_t access);
 Attempt try_create(pc::Machine& pc, std::string_view name);
@@ -75,6 +82,10 @@ int try_change_directory(pc::Machine& pc, std::string_view path);
 // the DOS error code of its failure or 0; the result is the run-time error, or 0. When `call` unwinds
 // (a chain that starts the next program) the previous handler is put back all the same.
 int try_dos(pc::Machine& pc, const std::function<uint8_t()>& call);
+// Closing a handle and deleting a file the same way: 0, or the run-time error of the failure.
+int try_close(pc::Machine& pc, uint16_t handle);
+int try_remove(pc::Machine& pc, std::string_view name);
+int try_rename(pc::Machine& pc, std::string_view from, std::string_view to);
 
 }  // namespace file_io
 }  // namespace kv::common

@@ -180,4 +180,14 @@ void dos_call(pc::Machine& pc, ByteRegisters& regs) {
   regs = ByteRegisters{r.ah(), r.al(), r.bh(), r.bl(), r.ch(), r.cl(), r.dh(), r.dl()};
 }
 
+DosClock read_dos_clock(pc::Machine& pc) {
+  pc::Regs date;
+  date.set_ah(0x2A);
+  pc.int86(0x21, date);
+  pc::Regs time;
+  time.set_ah(0x2C);
+  pc.int86(0x21, time);
+  return DosClock{date.cx, date.dh(), date.dl(), time.ch(), time.cl(), time.dh()};
+}
+
 }  // namespace kv::common

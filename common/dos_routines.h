@@ -59,6 +59,13 @@ int copy_file(pc::Machine& pc, std::string_view source, std::string_view target,
 // drive or a trapped disk error. Amounts beyond 32 bits show as 4294967295.
 std::string disk_free_text(pc::Machine& pc, uint8_t drive);
 
+// The date and time of day as DOS keeps them (2Ah and 2Ch).
+struct DosClock {
+  int year = 1980, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0;
+};
+DosClock read_dos_clock(pc::Machine& pc);
+
 // The eight byte registers of a general DOS call, loaded before INT 21h and stored back after it.
 struct ByteRegisters {
   uint8_t ah = 0, al = 0, bh = 0, bl = 0, ch = 0, cl = 0, dh = 0, dl = 0;

@@ -81,6 +81,14 @@ void set_cursor_position(pc::Machine& pc, int row, int col) {
   pc.int86(0x10, r);
 }
 
+CursorPosition cursor_position(pc::Machine& pc) {
+  pc::Regs r;
+  r.set_ah(0x03);
+  r.set_bh(0);
+  pc.int86(0x10, r);
+  return CursorPosition{r.dh() + 1, r.dl() + 1};
+}
+
 void set_cursor_shape(pc::Machine& pc, CursorShape shape) {
   pc::Regs r;
   r.set_ah(0x01);

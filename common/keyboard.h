@@ -79,6 +79,12 @@ CursorShape block_cursor(const Adapter& a);
 CursorShape line_cursor(const Adapter& a);
 
 void set_cursor_position(pc::Machine& pc, int row, int col);
+// Where the cursor is (INT 10h, 03h, page 0), rows and columns from 1.
+struct CursorPosition {
+  int row = 1;
+  int col = 1;
+};
+CursorPosition cursor_position(pc::Machine& pc);
 void set_cursor_shape(pc::Machine& pc, CursorShape shape);
 // The current shape with the off bit set.
 void hide_cursor(pc::Machine& pc);

@@ -198,4 +198,8 @@ void restore_cells(pc::Machine& pc, const Adapter& a, int row, int col, std::str
   }
 }
 
+bool equipment_monochrome(pc::Machine& pc) {
+  return (pc.memory().read16(pc::bios::kEquipment) & pc::bios::kEquipmentVideoMask) == pc::bios::kEquipmentMono;
+}
+
 }  // namespace kv::common

@@ -64,6 +64,9 @@ void write_hot_text(pc::Machine& pc, const Adapter& a, int row, int col, int fg,
 void repaint_hot_text(pc::Machine& pc, const Adapter& a, int row, int col, int count, int fg, int bg, int hot_fg,
                       int hot_bg);
 
+// True when the BIOS equipment word (40:10h) names a monochrome adapter: bits 4-5 both set.
+bool equipment_monochrome(pc::Machine& pc);
+
 // Copy length(text) characters / attribute bytes from the screen into `text`.
 void read_chars(pc::Machine& pc, const Adapter& a, int row, int col, std::string& text);
 void read_attributes(pc::Machine& pc, const Adapter& a, int row, int col, std::string& text);

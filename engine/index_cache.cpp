@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/invariant.h"
+
 namespace kv::engine {
 
 const uint8_t* PageCache::find(uint32_t page) const {
@@ -18,6 +20,7 @@ void PageCache::store(uint32_t page, const uint8_t* image, bool dirty) {
     images_.emplace_back();
     images_.back().page = page;
   }
+  KV_INVARIANT(2, images_.size() <= kCapacity);
   Image& slot = images_[static_cast<size_t>(slot_of_[page])];
   std::memcpy(slot.bytes.data(), image, kPageBytes);
   slot.dirty = slot.dirty || dirty;

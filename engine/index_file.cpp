@@ -122,9 +122,17 @@ int16_t create_index(EngineState& e, std::string_view name, std::string_view exp
   std::memcpy(work.bytes() + header::kExpression, expression.data(), expression.size());
   int32_t handle = os::create(e, name);
   if (handle < 0) return fail(e.regs, kFailed, 1305, kCodeCreate);
-  int32_t written = os::write(e, static_cast<uint16_t>(handle), work.far(), kCreateWorkBytes);
-  os::close(e, static_cast<uint16_t>(handle));
-  if (written != kCreateWorkBytes) return fail(e.regs, kWriteFailed, 1306, kCodeWrite);
+  auto h = static_cast<uint16_t>(handle);
+  if (os::write(e, h, work.far(), kCreateWorkBytes) != kCreateWorkBytes) {
+    int16_t s = fail(e.regs, kWriteFailed, 1306, kCodeWrite);
+    os::discard_created(e, h, name);
+    return s;
+  }
+  if (os::close(e, h) < 0) {
+    int16_t s = fail(e.regs, kWriteFailed, 1306, kCodeWrite);
+    os::discard_created(e, h, name);
+    return s;
+  }
   return kDone;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/memo_file.h"
 #include "engine/record_file.h"
 #include "platform/dos_calls.h"
+#include "platform/dos_layouts.h"
 #include "platform/machine.h"
 
 namespace kv::engine {
@@ -27,7 +28,6 @@ constexpr uint16_t kCriticalHandlerOffset = 0x0105;
 constexpr uint16_t kMessageOffset = 0x0110;
 constexpr uint16_t kLoadParagraphs = 0x1000;      // image as loaded: 64 KB
 constexpr uint16_t kResidentParagraphs = 0x0130;  // PSP, code and the 4096-byte stack
-constexpr uint32_t kPspEnvironment = 0x2C;
 
 // What the machine keeps so that the host can reach the engine without a request.
 struct ResidentEngineHandle {
@@ -42,6 +42,8 @@ uint16_t current_psp(pc::Machine& pc) { return pc.loader().current_psp(); }
 void set_current_psp(pc::Machine& pc, uint16_t psp) { pc.loader().set_current_psp(psp); }
 
 void serve(EngineState& e, pc::Regs& regs) {
+  // Between two requests the engine's files are whole: a run that is to stop stops here, not inside.
+  e.pc.front_end().safe_point(e.pc);
   RequestScope scope(e);
   Request request(regs.ax, static_cast<RequestFrame*>(regs.frame));
   dispatch(e, request);
@@ -88,7 +90,7 @@ void engine_main(pc::ProgramContext& ctx) {
   state->residency.psp = ctx.psp;
   state->residency.block_paragraphs = kResidentParagraphs;
   install_handlers(pc, state);
-  pc::dos::release(pc, pc.memory().read16(pc::linear(ctx.psp, kPspEnvironment)));
+  pc::dos::release(pc, pc.memory().read16(pc::linear(ctx.psp, pc::psp::kEnvironment)));
   state->residency.installed = true;
   pc.resident<ResidentEngineHandle>().state = state;
   pc::Regs tsr;

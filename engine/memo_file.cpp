@@ -85,8 +85,13 @@ int16_t create_memo_file(EngineState& e, std::string_view name) {
   put_le32(block, 1);
   auto h = static_cast<uint16_t>(handle);
   int16_t s = kDone;
-  if (os::write_bytes(e, h, block) < 0) s = fail(e.regs, kWriteFailed, 4002, kWriteCode);
-  if (os::close(e, h) < 0 && s == kDone) s = fail(e.regs, kWriteFailed, 4002, kWriteCode);
+  if (os::write_bytes(e, h, block) < 0) {
+    s = fail(e.regs, kWriteFailed, 4002, kWriteCode);
+    os::discard_created(e, h, name);
+  } else if (os::close(e, h) < 0) {
+    s = fail(e.regs, kWriteFailed, 4002, kWriteCode);
+    os::discard_created(e, h, name);
+  }
   return s;
 }
 

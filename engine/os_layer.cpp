@@ -79,6 +79,27 @@ int32_t write(EngineState& e, uint16_t handle, pc::FarPtr buffer, uint16_t count
   return written(e, pc::dos::write(e.pc, handle, buffer, count), count);
 }
 
+int32_t write_counted(EngineState& e, uint16_t handle, pc::FarPtr buffer, uint16_t count, uint16_t& done) {
+  done = 0;
+  if (count == 0) return 0;
+  pc::dos::Result r = pc::dos::write(e.pc, handle, buffer, count);
+  if (r.error == 0 && !e.regs.critical_error) done = r.value;
+  return written(e, r, count);
+}
+
+int32_t cut_here(EngineState& e, uint16_t handle) {
+  return checked(e, pc::dos::write(e.pc, handle, pc::FarPtr{}, 0).error) ? 0 : -1;
+}
+
+int32_t remove(EngineState& e, std::string_view name) { return checked(e, pc::dos::remove(e.pc, name).error) ? 0 : -1; }
+
+void discard_created(EngineState& e, uint16_t handle, std::string_view name) {
+  const Registers kept = e.regs;
+  close(e, handle);
+  remove(e, name);
+  e.regs = kept;
+}
+
 int32_t read_bytes(EngineState& e, uint16_t handle, std::span<uint8_t> bytes) {
   if (bytes.empty()) return 0;
   return counted(e, pc::dos::read(e.pc, handle, bytes));

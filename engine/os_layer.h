@@ -26,6 +26,14 @@ int32_t close(EngineState& e, uint16_t handle);                                 
 int64_t seek(EngineState& e, uint16_t handle, int32_t offset, uint8_t mode);        // 42h; new position
 int32_t read(EngineState& e, uint16_t handle, pc::FarPtr buffer, uint16_t count);   // 3Fh; bytes read
 int32_t write(EngineState& e, uint16_t handle, pc::FarPtr buffer, uint16_t count);  // 40h; bytes written
+// The same, with the bytes DOS did write in `done` also when the write was short (0 on an error).
+int32_t write_counted(EngineState& e, uint16_t handle, pc::FarPtr buffer, uint16_t count, uint16_t& done);
+// 40h with no bytes: the file ends at its current position (a longer file is cut there).
+int32_t cut_here(EngineState& e, uint16_t handle);
+int32_t remove(EngineState& e, std::string_view name);  // 41h; 0 on success
+// Closes and deletes a file whose creation failed half-way, so that no empty or partial file of that
+// name is left; the error registers keep the failure that led here.
+void discard_created(EngineState& e, uint16_t handle, std::string_view name);
 // The same for a few bytes kept by the engine itself (headers, block numbers), through DOS's transfer
 // area.
 int32_t read_bytes(EngineState& e, uint16_t handle, std::span<uint8_t> bytes);

@@ -1,10 +1,12 @@
 // The record buffer: allocation, loading, and the flush of each state; see record_buffer.h.
 #include "engine/record_buffer.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/os_layer.h"
 #include "platform/dos_calls.h"
+#include "platform/invariant.h"
 #include "platform/machine.h"
 
 namespace kv::engine {
@@ -21,35 +23,76 @@ constexpr uint16_t kLocFlushWrite = 1206;
 constexpr uint16_t kSeekCode = file_error(kOpSeek, kRecordFile);
 constexpr uint16_t kWriteCode = file_error(kOpWrite, kRecordFile);
 
-// Writes the buffered records (and, for an append, the 1Ah marker after them) at the file position.
-int16_t write_buffered(EngineState& e, DataFileControl& c, bool with_marker) {
-  uint32_t bytes = uint32_t{c.in_buffer} * c.record_length;
-  if (with_marker) {
-    e.pc.memory().write8(c.buffer.address() + bytes, kEndOfFile);
-    ++bytes;
-  }
-  if (os::write(e, c.handle, c.buffer, static_cast<uint16_t>(bytes)) < 0) {
-    return fail(e.regs, kWriteFailed, kLocFlushWrite, kWriteCode);
-  }
+// The invariants of record_buffer.h, checked in debug builds whenever a routine leaves the buffer.
+void check_buffer(const DataFileControl& c) {
+  KV_INVARIANT(1, !c.buffer.is_null() || (c.in_buffer == 0 && c.first == 0));
+  KV_INVARIANT(2, c.in_buffer <= c.records_per_buffer);
+  KV_INVARIANT(3, c.buffer_state != kAppend || c.in_buffer == 0 || c.first == c.record_count + 1);
+}
+
+// Writes the buffered records at the file position.
+int16_t write_buffered(EngineState& e, DataFileControl& c) {
+  auto bytes = static_cast<uint16_t>(uint32_t{c.in_buffer} * c.record_length);
+  if (os::write(e, c.handle, c.buffer, bytes) < 0) return fail(e.regs, kWriteFailed, kLocFlushWrite, kWriteCode);
   return kDone;
 }
 
-int16_t flush_state(EngineState& e, DataFileControl& c) {
+// Writes the new records and the 1Ah marker after them at the end of the file; a short write keeps
+// what reached the disk whole and leaves the file in order (settle_short_append).
+int16_t append_buffered(EngineState& e, DataFileControl& c) {
+  int16_t s = seek_checked(e, c.handle, record_offset(c, c.record_count + 1), kLocFlushAppendSeek, kSeekCode);
+  if (s != kDone) return s;
+  uint32_t bytes = uint32_t{c.in_buffer} * c.record_length;
+  e.pc.memory().write8(c.buffer.address() + bytes, kEndOfFile);
+  uint16_t written = 0;
+  if (os::write_counted(e, c.handle, c.buffer, static_cast<uint16_t>(bytes + 1), written) >= 0) return kDone;
+  s = fail(e.regs, kWriteFailed, kLocFlushWrite, kWriteCode);
+  settle_short_append(e, c, written);
+  return s;
+}
+
+// An insert needs `distance` more bytes behind the file's tail. Before any record moves, the disk is
+// asked for them: the bytes missing at the file's end are written and cut off again, so that a full
+// disk stops the insert while the file is still untouched.
+int16_t reserve_gap(EngineState& e, DataFileControl& c, int64_t tail_end, int64_t distance) {
+  int64_t end = os::seek(e, c.handle, 0, pc::dos::kFromEnd);
+  if (end < 0) return fail(e.regs, kWriteFailed, 1213, kSeekCode);
+  const int64_t missing = std::min(tail_end + distance - end, distance);
+  if (missing <= 0) return kDone;
+  uint16_t written = 0;
+  int32_t put = os::write_counted(e, c.handle, c.buffer, static_cast<uint16_t>(missing), written);
+  int16_t s = kDone;
+  if (put < 0) s = fail(e.regs, kWriteFailed, 1214, kWriteCode);
+  const Registers kept = e.regs;
+  if (written > 0 && seek_checked(e, c.handle, end, 1213, kSeekCode) == kDone) os::cut_here(e, c.handle);
+  e.regs = kept;
+  return s;
+}
+
+// `keep` tells the caller that a failure left the file as it was, so the buffer may wait for a retry.
+int16_t flush_state(EngineState& e, DataFileControl& c, bool& keep) {
   const int64_t records = int64_t{c.in_buffer} * c.record_length;
+  keep = false;
   switch (c.buffer_state) {
-    case kAppend: {
-      int16_t s = seek_checked(e, c.handle, record_offset(c, c.record_count + 1), kLocFlushAppendSeek, kSeekCode);
-      return s != kDone ? s : write_buffered(e, c, true);
-    }
+    case kAppend:
+      keep = true;
+      return append_buffered(e, c);
     case kInsert: {
       int64_t at = record_offset(c, c.first);
-      int16_t s = seek_checked(e, c.handle, at, kLocFlushInsertSeek, kSeekCode);
-      if (s == kDone) s = open_gap(e, c, at, record_offset(c, c.record_count + 1) + 1 - at, records);
-      return s != kDone ? s : write_buffered(e, c, false);
+      int64_t tail_end = record_offset(c, c.record_count + 1) + 1;
+      int16_t s = reserve_gap(e, c, tail_end, records);
+      if (s != kDone) {
+        keep = true;
+        return s;
+      }
+      s = seek_checked(e, c.handle, at, kLocFlushInsertSeek, kSeekCode);
+      if (s == kDone) s = open_gap(e, c, at, tail_end - at, records);
+      return s != kDone ? s : write_buffered(e, c);
     }
     case kUpdate: {
+      keep = true;
       int16_t s = seek_checked(e, c.handle, record_offset(c, c.first), kLocFlushUpdateSeek, kSeekCode);
-      return s != kDone ? s : write_buffered(e, c, false);
+      return s != kDone ? s : write_buffered(e, c);
     }
     case kRemove: {
       int64_t at = record_offset(c, c.first);
@@ -82,6 +125,7 @@ int16_t seek_checked(EngineState& e, uint16_t handle, int64_t offset, uint16_t l
 }
 
 bool has_pending(const DataFileControl& c) {
+  check_buffer(c);
   return c.in_buffer > 0 && (c.buffer_state == kAppend || c.buffer_state == kInsert || c.buffer_state == kUpdate ||
                              c.buffer_state == kRemove);
 }
@@ -92,6 +136,7 @@ int16_t acquire_buffer(EngineState& e, DataFileControl& c) {
   if (c.buffer.is_null()) return fail(e.regs, kFailed, kLocAllocateBuffer, kMemoryAllocation);
   c.first = 0;
   c.in_buffer = 0;
+  check_buffer(c);
   return kDone;
 }
 
@@ -101,6 +146,7 @@ void drop_buffer(EngineState& e, DataFileControl& c) {
   c.first = 0;
   c.in_buffer = 0;
   c.buffer_state = kClean;
+  check_buffer(c);
 }
 
 int16_t load_buffer(EngineState& e, DataFileControl& c, uint32_t start, uint32_t needed, const LoadChecks& checks) {
@@ -125,14 +171,16 @@ int16_t load_buffer(EngineState& e, DataFileControl& c, uint32_t start, uint32_t
     drop_buffer(e, c);
     return fail(e.regs, kFailed, checks.read_location, checks.read_code);
   }
+  check_buffer(c);
   return kDone;
 }
 
 int16_t flush_buffer(EngineState& e, DataFileControl& c) {
   if (c.in_buffer == 0 || c.buffer_state == kClean) return kDone;
-  int16_t s = flush_state(e, c);
+  bool keep = false;
+  int16_t s = flush_state(e, c, keep);
   if (s != kDone) {
-    drop_buffer(e, c);
+    if (!keep) drop_buffer(e, c);
     return s;
   }
   if (c.buffer_state == kAppend || c.buffer_state == kInsert) c.record_count += c.in_buffer;
@@ -140,6 +188,8 @@ int16_t flush_buffer(EngineState& e, DataFileControl& c) {
   c.first = 0;
   c.in_buffer = 0;
   c.changed = 1;
+  stamp_header_when_due(e, c);
+  check_buffer(c);
   return kDone;
 }
 

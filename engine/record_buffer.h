@@ -17,6 +17,8 @@
 //   2. in_buffer <= records_per_buffer, and records_per_buffer >= 1 for every open file.
 //   3. append => first == record_count + 1 while records wait.
 //   4. The logical record number k of a buffered record is first + its place.
+//   5. The file on disk is always a whole record file up to `record_count`: a failed append leaves
+//      no fragment behind the records and ends in the marker (settle_short_append).
 //
 //            read_record (miss)          change_record            insert_record
 //   clean ----------------------> clean ---------------> update   clean/update ---> append | insert
@@ -44,10 +46,22 @@ void drop_buffer(EngineState& e, DataFileControl& c);
 // Fills the buffer from record `start` on (clean state); `needed` must then be in the buffer, else
 // the file is shorter than its header says and the read check fails. Drops the buffer on failure.
 int16_t load_buffer(EngineState& e, DataFileControl& c, uint32_t start, uint32_t needed, const LoadChecks& checks);
-// Writes what waits in the buffer (locations 1201-1206); drops the buffer on failure.
+// Writes what waits in the buffer (locations 1201-1206). When the write fails, records that did not
+// reach the disk stay in the buffer (append, update, and an insert that found no room for its gap),
+// so that the same request made again goes on where the failed one stopped; only a failure in the
+// middle of moving records drops the buffer.
 int16_t flush_buffer(EngineState& e, DataFileControl& c);
 // True when the state has records waiting to be written.
 bool has_pending(const DataFileControl& c);
+
+// The header's date and count (record_header.cpp): `stamp_header` rewrites them now (the given
+// locations for a failed seek and write); `stamp_header_when_due` does so when the count on disk is
+// behind and was written more than half a second ago, and never fails the request.
+int16_t stamp_header(EngineState& e, DataFileControl& c, uint16_t seek_location, uint16_t write_location);
+void stamp_header_when_due(EngineState& e, DataFileControl& c);
+// After an append of which DOS wrote only `written` bytes: the whole records join the file, the file
+// ends in the 1Ah marker right after them with the count in its header, and the rest stays buffered.
+void settle_short_append(EngineState& e, DataFileControl& c, uint16_t written);
 
 // File offset of record n, and a seek there; offsets beyond DOS's range fail like a bad seek.
 int64_t record_offset(const DataFileControl& c, uint32_t n);

@@ -102,8 +102,11 @@ int16_t create_record_file(EngineState& e, std::string_view name, int field_coun
       auto h = static_cast<uint16_t>(handle);
       if (os::write(e, h, work, static_cast<uint16_t>(built.header_length + 1)) < 0) {
         s = fail(e.regs, kWriteFailed, 108, file_error(kOpWrite, kRecordFile));
+        os::discard_created(e, h, name);
+      } else if (os::close(e, h) < 0) {
+        s = fail(e.regs, kWriteFailed, 108, file_error(kOpWrite, kRecordFile));
+        os::discard_created(e, h, name);
       }
-      if (os::close(e, h) < 0 && s == kDone) s = fail(e.regs, kWriteFailed, 108, file_error(kOpWrite, kRecordFile));
     }
   }
   os::release(e, work);
@@ -137,26 +140,25 @@ int16_t open_record_file(EngineState& e, std::string_view name, DataFileControl*
     free_pool_entry(e, *c);
     return s;
   }
+  c->stamped_count = c->record_count;
   control = c;
   return kDone;
 }
 
 int16_t flush_record_file(EngineState& e, DataFileControl& c) {
   if (c.buffer_state == kEntryFree) return fail(e.regs, kFailed, kLocNotOpen, kNotOpenCode);
-  return flush_buffer(e, c);
+  int16_t s = flush_buffer(e, c);
+  if (s != kDone || c.record_count == c.stamped_count) return s;
+  // What a client has flushed is counted on disk as well.
+  return stamp_header(e, c, 1201, 1206);
 }
 
 int16_t close_record_file(EngineState& e, DataFileControl& c) {
   if (c.buffer_state == kEntryFree) return fail(e.regs, kFailed, kLocNotOpen, kNotOpenCode);
   if (has_pending(c) && flush_buffer(e, c) != kDone) return kWriteFailed;
   if (c.changed != 0) {
-    os::Date d = os::today(e);
-    std::array<uint8_t, 7> stamp{static_cast<uint8_t>(d.year - 1900), static_cast<uint8_t>(d.month),
-                                 static_cast<uint8_t>(d.day)};
-    put_le32(std::span<uint8_t>(stamp).subspan(3), c.record_count);
-    if (seek_checked(e, c.handle, 1, 301, file_error(kOpSeek, kRecordFile)) != kDone) return kFailed;
-    if (os::write_bytes(e, c.handle, stamp) < 0)
-      return fail(e.regs, kWriteFailed, 302, file_error(kOpWrite, kRecordFile));
+    int16_t s = stamp_header(e, c, 301, 302);
+    if (s != kDone) return s;
     c.changed = 0;
   }
   uint16_t handle = c.handle;

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -60,6 +61,8 @@ struct DataFileControl {
   uint8_t field_count = 0;
   pc::FarPtr field_table{};  // 14 bytes per field in FieldEntry form
   uint16_t header_length = 0;
+  uint32_t stamped_count = 0;                          // the count the header on disk holds
+  std::chrono::steady_clock::time_point stamped_at{};  // when the engine last wrote that count
 };
 
 struct RecordPool {

@@ -141,7 +141,12 @@ int16_t insert_record(EngineState& e, DataFileControl& c, uint32_t n, pc::FarPtr
   m.copy(source.address(), at + 1, c.record_length - 1u);
   c.buffer_state = c.first == c.record_count + 1 ? kAppend : kInsert;
   ++c.in_buffer;
-  if (c.in_buffer >= c.records_per_buffer && flush_on_the_way(e, c) != kDone) return kWriteFailed;
+  if (c.in_buffer >= c.records_per_buffer && flush_on_the_way(e, c) != kDone) {
+    // The request failed, so its record is not kept; the records before it wait in the buffer, and
+    // the same request made again joins them.
+    if (c.in_buffer > 0) --c.in_buffer;
+    return kWriteFailed;
+  }
   return kDone;
 }
 

@@ -4,7 +4,7 @@
 // (export_formats.cpp), so its settings start at their defaults each time.
 //
 // The sequence (export_sequence.cpp) calls, for one export:
-//   texts / proposed_name -> [Range, count, field selection] -> options -> write_header ->
+//   [kind_menu] -> texts / proposed_name -> [Range, count, field selection] -> options -> write_header ->
 //   write_record once per record delivered -> write_trailer
 // A writer sees the record only through `TransferRecord` and writes only through its sink, which
 // ends in the output file; a failure to write is a run-time error that reaches the program's error
@@ -49,6 +49,10 @@ class ExportFormat {
   virtual ~ExportFormat() = default;
   virtual FormatTexts texts() const = 0;
   virtual bool needs_exact_count() const = 0;
+  // A format written in several kinds (the worksheet versions) asks for the kind first, before the
+  // output file dialog; Esc there (kBack) returns to the export menu, Esc in the dialog to this menu.
+  virtual bool has_kind_menu() const { return false; }
+  virtual ScreenEnd kind_menu(common::Console&) { return ScreenEnd::kContinue; }
   // The name proposed in the output file dialog.
   virtual std::string proposed_name(const common::SharedBlock& shared) const { return shared.database_name; }
   // The format's options screen, after field selection; formats without one continue at once.

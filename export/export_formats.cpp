@@ -1,24 +1,29 @@
 // The export menu's formats; see export_formats.h.
 #include "export/export_formats.h"
 
+#include "export/dbase2_export.h"
 #include "export/delimited_export.h"
 #include "export/dif_export.h"
+#include "export/lotus_export.h"
 #include "export/sylk_export.h"
 
 namespace kv::exporter {
 namespace {
 
+// One line a format, in menu order.
+// clang-format off
 constexpr ExportFormatEntry kFormats[] = {
     {'A', "Pellmark II --  Ver. 2", nullptr},
-    {'L', "Lotus 1-2-3 / Symphony Worksheet", nullptr},
+    {'L', "Lotus 1-2-3 / Symphony Worksheet", &make_export<LotusExport>},
     {'S', "SYLK (MultiPlan) File", &make_export<SylkExport>},
-    {'D', "DBase II DBF File", nullptr},
+    {'D', "DBase II DBF File", &make_export<Dbase2Export>},
     {'V', "VisiCalc / DIF File", &make_export<DifExport>},
     {'C', "Character Separated ASCII File", &make_export<DelimitedExport>},
     {'T', "Table ASCII File", nullptr},
     {'P', "PFS File", nullptr},
     {'M', "Multimate Secondary Document", nullptr},
 };
+// clang-format on
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 namespace kv::exporter {
 namespace {
 
-enum class Step { kFileDialog, kRange, kFields, kOptions };
+enum class Step { kKind, kFileDialog, kRange, kFields, kOptions };
 
 // Step 1 and 2: the output file; false when the user went back to the menu.
 bool ChooseOutputFile(ExportSession& x, ExportFormat& format) {
@@ -82,11 +82,19 @@ int32_t TransferRecords(ExportSession& x, ExportFormat& format) {
 }
 
 void RunExportSequence(ExportSession& x, ExportFormat& format) {
-  Step step = Step::kFileDialog;
+  Step step = Step::kKind;
   for (;;) {
     switch (step) {
+      case Step::kKind:
+        if (format.has_kind_menu() && format.kind_menu(x.console) == ScreenEnd::kBack) return;
+        step = Step::kFileDialog;
+        break;
       case Step::kFileDialog:
-        if (!ChooseOutputFile(x, format)) return;
+        if (!ChooseOutputFile(x, format)) {
+          if (!format.has_kind_menu()) return;
+          step = Step::kKind;
+          break;
+        }
         step = Step::kRange;
         break;
       case Step::kRange:

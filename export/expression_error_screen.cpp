@@ -4,15 +4,12 @@
 #include "export/expression_error_screen.h"
 
 #include "common/keyboard.h"
-#include "platform/machine.h"
 
 namespace kv::expr {
 
 EvalErrorScreen EvalErrorsOn(common::Screen& screen) {
   return EvalErrorScreen{[&screen](std::string_view message) {
-    pc::Regs cursor;
-    cursor.set_ah(0x03);
-    screen.machine().int86(0x10, cursor);
+    const common::CursorPosition cursor = common::cursor_position(screen.machine());
     screen.error_beep();
     screen.use(common::Colour::kNormal, 1);
     screen.at(24, 1);
@@ -21,7 +18,7 @@ EvalErrorScreen EvalErrorsOn(common::Screen& screen) {
     screen.at(24, 1);
     screen.scr_text = std::string(message);
     screen.print_at();
-    common::set_cursor_position(screen.machine(), cursor.dh() + 1, cursor.dl() + 1);
+    common::set_cursor_position(screen.machine(), cursor.row, cursor.col);
   }};
 }
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "common/screen.h"
-#include "export/expression_errors.h"
+#include "expression/expression_errors.h"
 
 namespace kv::expr {
 

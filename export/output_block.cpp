@@ -1,6 +1,8 @@
 // The 512-byte output block; see output_block.h.
 #include "export/output_block.h"
 
+#include "platform/invariant.h"
+
 namespace kv::exporter {
 
 void OutputBlock::PutByte(int value) {
@@ -8,6 +10,7 @@ void OutputBlock::PutByte(int value) {
     sink_(std::string_view(block_.data(), used_));
     used_ = 0;
   }
+  KV_INVARIANT(1, used_ < kOutputBlockBytes);
   block_[used_++] = static_cast<char>(value & 0xFF);
 }
 
@@ -17,6 +20,7 @@ void OutputBlock::PutWord(int value) {
 }
 
 void OutputBlock::WriteLastBlock() {
+  KV_INVARIANT(1, used_ <= kOutputBlockBytes);
   if (used_ != 0) sink_(std::string_view(block_.data(), used_));
   used_ = 0;
 }

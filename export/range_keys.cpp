@@ -12,12 +12,13 @@
 #include <bit>
 #include <cmath>
 
+#include "client/engine_client.h"
 #include "client/far_memory.h"
 #include "common/date_number.h"
 #include "common/text_utils.h"
 #include "export/expression_error_screen.h"
-#include "export/expression_value.h"
 #include "export/record_walk.h"
+#include "expression/expression_value.h"
 
 namespace kv::exporter {
 namespace {
@@ -61,6 +62,7 @@ void RecordWalk::InitialiseRange() {
   range.KeyLength = key_length;
   const std::string& type = shared_.index_key_types[static_cast<size_t>(IndexSlot())];
   range.KeyType = type.empty() ? 'C' : common::upper_cased(type)[0];
+  DetectKeyOrder();
   InitialiseIndexEnds();
 }
 
@@ -85,12 +87,34 @@ std::string RecordWalk::CurrentKeyText() {
   const bool character = range.KeyType == 'C';
   std::string key(character ? static_cast<size_t>(std::max<int16_t>(range.KeyLength, 0)) : 8, '\0');
   client::copy_from_far(engine_.console().pc, KeyBuffer(), 0, key);
-  if (character) return common::upper_cased(common::trim_right(key));
+  if (character) return exact_keys_ ? common::trim_right(key) : common::upper_cased(common::trim_right(key));
   uint64_t bits = 0;
   for (int i = 7; i >= 0; --i) bits = (bits << 8) | static_cast<uint8_t>(key[static_cast<size_t>(i)]);
   const double number = std::bit_cast<double>(bits);
   if (range.KeyType == 'D') return DateText(number, shared_.date_separator);
   return common::trim_left(expr::NumberText(number));
+}
+
+void RecordWalk::DetectKeyOrder() {
+  exact_keys_ = false;
+  if (range.KeyType != 'C') return;
+  pc::Machine& pc = engine_.console().pc;
+  const auto length = static_cast<size_t>(std::max<int16_t>(range.KeyLength, 0));
+  std::string previous, key(length, '\0');
+  bool byte_order = true, folded_order = true, first = true;
+  engine_.IndexTop(IndexSlot());
+  for (uint16_t record = 0; (byte_order || folded_order) && engine_.NextKey(IndexSlot(), record) == 0;) {
+    if (engine_.GetCurrentKey(IndexSlot(), record) != 0) break;
+    client::copy_from_far(pc, KeyBuffer(), 0, key);
+    if (!first) {
+      byte_order = byte_order && previous <= key;
+      folded_order = folded_order && common::upper_cased(previous) <= common::upper_cased(key);
+    }
+    previous = key;
+    first = false;
+  }
+  exact_keys_ = byte_order && !folded_order;
+  client::SetExactCompare(pc, IndexSlot(), exact_keys_ ? 1 : 0);
 }
 
 std::string RecordWalk::KeyDisplayText(char type, const std::string& text, int decimals) const {

@@ -15,7 +15,7 @@
 #include "common/prompts.h"
 #include "common/text_utils.h"
 #include "export/export_screens.h"
-#include "export/expression_value.h"
+#include "expression/expression_value.h"
 
 namespace kv::exporter {
 namespace {

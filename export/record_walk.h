@@ -27,8 +27,8 @@
 #include "common/shared_block.h"
 #include "export/export_engine.h"
 #include "export/export_state.h"
-#include "export/expression_evaluator.h"
 #include "export/search_list.h"
+#include "expression/expression_evaluator.h"
 
 namespace kv::exporter {
 
@@ -65,8 +65,9 @@ class RecordWalk {
   // The defaults of the primary index: the whole file, forward; the mode is kept.
   void InitialiseRange();
 
-  // The key at the index's current position as the user would compare it; the record number of
-  // the entry goes to the shared `record_number`.
+  // The key at the index's current position as the user would compare it (in capitals, unless the
+  // index keeps its keys in plain byte order); the record number of the entry goes to the shared
+  // `record_number`.
   std::string CurrentKeyText();
   // Reads the current record and evaluates the primary index's key expression on it, as shown.
   std::string ReadAndEvaluate();
@@ -112,6 +113,12 @@ class RecordWalk {
   int16_t StepPastKey(bool previous);
   // The entry at the index position becomes the start (or the end): key text, record, value.
   void TakeCurrentEntry(bool end);
+  // Character keys: looks at the order the index keeps its keys in. Indexes written by other
+  // programs often order them byte by byte (capitals before small letters) rather than without
+  // regard to case; searching such an index with the folding comparison lands in the wrong place,
+  // so for it the slot's exact comparison is switched on and key texts keep their case.
+  void DetectKeyOrder();
+  bool exact_keys_ = false;
 
   ExportEngine& engine_;
   common::SharedBlock& shared_;

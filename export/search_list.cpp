@@ -6,7 +6,6 @@
 
 #include "common/basic_errors.h"
 #include "common/basic_file_io.h"
-#include "platform/dos_calls.h"
 
 namespace kv::exporter {
 namespace {
@@ -21,7 +20,7 @@ uint16_t Word(const std::vector<uint8_t>& bytes, size_t offset) {
 // The whole file through DOS, at most `limit` bytes; a run-time error when it cannot be read.
 std::vector<uint8_t> ReadWholeFile(pc::Machine& pc, const std::string& name, size_t limit) {
   const std::string where = "LoadSearchList";
-  const uint16_t handle = common::file_io::open(pc, name, pc::dos::kReadOnly, where);
+  const uint16_t handle = common::file_io::open(pc, name, common::file_io::kReadOnly, where);
   std::vector<uint8_t> bytes;
   std::array<uint8_t, 4096> chunk{};
   try {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include <getopt.h>
+
 namespace kv::host {
 namespace {
 
@@ -25,16 +27,52 @@ char drive_letter(const std::string& text) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
 }
 
+// The disk size of a --drive value: a whole number of bytes, or of KiB, MiB or GiB with the letter
+// k, m or g after it; none when `text` is not one.
+std::optional<uint64_t> disk_size(const std::string& text) {
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return std::nullopt;
+  uint64_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc()) return std::nullopt;
+  const std::string unit(end, text.data() + text.size());
+  int shift = 0;
+  if (unit == "k" || unit == "K") {
+    shift = 10;
+  } else if (unit == "m" || unit == "M") {
+    shift = 20;
+  } else if (unit == "g" || unit == "G") {
+    shift = 30;
+  } else if (!unit.empty()) {
+    return std::nullopt;
+  }
+  if (value > (uint64_t{1} << (62 - shift))) return std::nullopt;
+  return value << shift;
+}
+
+// Takes ":ro" and ":SIZE" (in either order) off the end of the folders of a --drive value.
+void take_drive_suffixes(std::string& folders, pc::DriveSpec& spec) {
+  for (int round = 0; round < 2; ++round) {
+    size_t colon = folders.rfind(':');
+    if (colon == std::string::npos) return;
+    const std::string suffix = folders.substr(colon + 1);
+    if (suffix == "ro" && !spec.read_only) {
+      spec.read_only = true;
+    } else if (std::optional<uint64_t> size = disk_size(suffix); size && !spec.capacity_bytes) {
+      spec.capacity_bytes = *size;
+    } else {
+      return;
+    }
+    folders.resize(colon);
+  }
+}
+
 pc::DriveSpec parse_drive(const std::string& value) {
   size_t equals = value.find('=');
-  if (equals == std::string::npos) throw UsageError("--drive takes X=DIR[:ro], not \"" + value + "\"");
+  if (equals == std::string::npos) throw UsageError("--drive takes X=DIR[:ro][:SIZE], not \"" + value + "\"");
   pc::DriveSpec spec;
   spec.letter = drive_letter(value.substr(0, equals));
   std::string folders = value.substr(equals + 1);
-  if (folders.size() >= 3 && folders.compare(folders.size() - 3, 3, ":ro") == 0) {
-    spec.read_only = true;
-    folders.resize(folders.size() - 3);
-  }
+  take_drive_suffixes(folders, spec);
   size_t start = 0;
   while (start <= folders.size()) {
     size_t comma = folders.find(',', start);
@@ -84,54 +122,152 @@ void parse_cwd(const std::string& text) {
   }
 }
 
+// The options by name; each is stored by `apply_option`. A value after "=" or in the next argument.
+enum OptionCode : int {
+  kHome = 256,
+  kDrive,
+  kCwd,
+  kKeys,
+  kScreens,
+  kDate,
+  kTime,
+  kMono,
+  kQuiet,
+  kMemory,
+  kDosVersion,
+  kHelp,
+  kVersion,
+};
+constexpr option kLongOptions[] = {
+    {"home", required_argument, nullptr, kHome},
+    {"drive", required_argument, nullptr, kDrive},
+    {"cwd", required_argument, nullptr, kCwd},
+    {"keys", required_argument, nullptr, kKeys},
+    {"screens", required_argument, nullptr, kScreens},
+    {"date", required_argument, nullptr, kDate},
+    {"time", required_argument, nullptr, kTime},
+    {"mono", no_argument, nullptr, kMono},
+    {"quiet", no_argument, nullptr, kQuiet},
+    {"memory", required_argument, nullptr, kMemory},
+    {"dos-version", required_argument, nullptr, kDosVersion},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+// "+": options end at the first argument that is not one (PROGRAM and its arguments are never
+// reordered); ":": a missing value is reported as ':' rather than printed by getopt.
+constexpr const char* kShortOptions = "+:h";
+
+const option* long_option(int code) {
+  for (const option* o = kLongOptions; o->name != nullptr; ++o) {
+    if (o->val == code) return o;
+  }
+  return nullptr;
+}
+
+void apply_option(int code, const std::string& value, Options& o) {
+  switch (code) {
+    case kHome:
+      o.home = value;
+      break;
+    case kDrive:
+      o.drives.push_back(parse_drive(value));
+      break;
+    case kCwd:
+      o.cwd = value;
+      parse_cwd(o.cwd);
+      break;
+    case kKeys:
+      o.keys_file = value;
+      break;
+    case kScreens:
+      o.screens_dir = value;
+      break;
+    case kDate:
+      parse_date(value, o);
+      break;
+    case kTime:
+      parse_time(value, o);
+      break;
+    case kMono:
+      o.mono = true;
+      break;
+    case kQuiet:
+      o.quiet = true;
+      break;
+    case kMemory:
+      o.memory_kb = static_cast<uint32_t>(whole_number(value, "--memory", 128, 640));
+      break;
+    case kDosVersion:
+      parse_dos_version(value, o);
+      break;
+    case 'h':
+    case kHelp:
+      o.help = true;
+      break;
+    case kVersion:
+      o.version = true;
+      break;
+    default:
+      break;
+  }
+}
+
+[[noreturn]] void unknown_option(const std::string& text) {
+  throw UsageError("unknown option \"" + text + "\" (see korvane --help)");
+}
+
+// getopt_long also takes an unambiguous abbreviation ("--hom"); the command line knows only whole
+// option names, so an abbreviation is refused as the unknown option it is.
+bool whole_name(const std::string& text, const option& o) {
+  const std::string name = std::string("--") + o.name;
+  return text == name || text.starts_with(name + "=");
+}
+
 }  // namespace
 
+// The options through getopt_long: "--home DIR" and "--home=DIR" alike.
 Options parse_command_line(const std::vector<std::string>& args) {
   Options o;
-  size_t i = 0;
-  auto value = [&](const std::string& option) -> std::string {
-    if (i + 1 >= args.size()) throw UsageError(option + " needs a value");
-    return args[++i];
-  };
-  for (; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a.empty() || a[0] != '-' || a == "-") break;
-    if (a == "--home")
-      o.home = value(a);
-    else if (a == "--drive")
-      o.drives.push_back(parse_drive(value(a)));
-    else if (a == "--cwd") {
-      o.cwd = value(a);
-      parse_cwd(o.cwd);
-    } else if (a == "--keys")
-      o.keys_file = value(a);
-    else if (a == "--screens")
-      o.screens_dir = value(a);
-    else if (a == "--date")
-      parse_date(value(a), o);
-    else if (a == "--time")
-      parse_time(value(a), o);
-    else if (a == "--mono")
-      o.mono = true;
-    else if (a == "--quiet")
-      o.quiet = true;
-    else if (a == "--memory")
-      o.memory_kb = static_cast<uint32_t>(whole_number(value(a), "--memory", 128, 640));
-    else if (a == "--dos-version")
-      parse_dos_version(value(a), o);
-    else if (a == "--help" || a == "-h")
-      o.help = true;
-    else if (a == "--version")
-      o.version = true;
-    else if (a == "--") {
-      ++i;
-      break;
-    } else
-      throw UsageError("unknown option \"" + a + "\" (see korvane --help)");
+  std::vector<std::string> texts;
+  texts.reserve(args.size() + 1);
+  texts.emplace_back("korvane");
+  texts.insert(texts.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(texts.size());
+
+  optind = 0;  // a fresh scan (glibc), also after an earlier command line
+  opterr = 0;
+  for (;;) {
+    const int at = optind == 0 ? 1 : optind;
+    int index = -1;
+    const int code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, &index);
+    if (code == -1) break;
+    const std::string text = at < argc ? texts[static_cast<size_t>(at)] : std::string();
+    if (code == '?') unknown_option(text);
+    if (code == ':') {
+      const option* named = long_option(optopt);
+      if (named == nullptr || !whole_name(text, *named)) unknown_option(text);
+      throw UsageError(text + " needs a value");
+    }
+    if (index >= 0 && !whole_name(text, kLongOptions[index])) unknown_option(text);
+    apply_option(code, optarg != nullptr ? std::string(optarg) : std::string(), o);
   }
+  size_t i = static_cast<size_t>(optind > 0 ? optind - 1 : 0);
   if (i < args.size()) {
     o.program = args[i++];
     o.arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+  }
+  // DOS programs take "/" switches; one of the command's own options after PROGRAM was meant for
+  // the command and would otherwise be handed to the program without a word.
+  for (const std::string& argument : o.arguments) {
+    for (const option* known = kLongOptions; known->name != nullptr; ++known) {
+      if (whole_name(argument, *known)) {
+        throw UsageError(argument + " comes after the program " + o.program + ": options go before PROGRAM");
+      }
+    }
   }
   if (o.screens_dir && !o.keys_file) throw UsageError("--screens needs --keys (snapshots are taken in headless runs)");
   for (size_t a = 0; a < o.drives.size(); ++a) {
@@ -148,7 +284,8 @@ std::string usage_text() {
   return "usage: korvane [OPTIONS] [PROGRAM [ARGUMENTS...]]\n"
          "  --home DIR            the default drive set lives here (default: $KORVANE_HOME, else\n"
          "                        $XDG_DATA_HOME/korvane, else ~/.local/share/korvane)\n"
-         "  --drive X=DIR[:ro]    map drive X: to DIR (repeatable); several diskettes: X=DIR1,DIR2,...\n"
+         "  --drive X=DIR[:ro][:SIZE]  map drive X: to DIR (repeatable); several diskettes: X=DIR1,DIR2,...;\n"
+         "                        SIZE (e.g. 200k, 2m) makes it a disk of that size\n"
          "  --cwd X:\\PATH         current drive and directory at boot (default C:\\KORVAN)\n"
          "  --keys FILE           headless: read keys from FILE (\"-\" = standard input)\n"
          "  --screens DIR         headless: write a snapshot each time a program waits for a key\n"

@@ -2,7 +2,8 @@
 //
 //   korvane [OPTIONS] [PROGRAM [ARGUMENTS...]]
 //     --home DIR            the default drive set lives here
-//     --drive X=DIR[:ro]    map drive X: to DIR (repeatable); several diskettes: X=DIR1,DIR2,...
+//     --drive X=DIR[:ro][:SIZE]  map drive X: to DIR (repeatable); several diskettes: X=DIR1,DIR2,...;
+//                           SIZE (bytes, or a number with k, m or g) makes it a disk of that size
 //     --cwd X:\PATH         current drive and directory at boot (default C:\KORVAN)
 //     --keys FILE           headless: read keys from FILE ("-" = standard input)
 //     --screens DIR         headless: write a snapshot each time a program waits for a key
@@ -12,6 +13,9 @@
 //     --dos-version N.NN    version DOS reports (default 3.30)
 //     --quiet               no speaker sound
 //     --help, --version
+// An option's value is the next argument or follows "=" (--home DIR, --home=DIR); option names are
+// whole words (no abbreviations), and options end at PROGRAM or at "--". Parsing uses getopt_long,
+// which keeps its state in globals: one command line is parsed at a time.
 // Parsing only reads the arguments: it creates nothing on disk and reads no file, so a usage error
 // leaves no trace. Every fault is one `UsageError` whose message names it.
 #pragma once

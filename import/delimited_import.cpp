@@ -9,6 +9,7 @@
 #include "common/text_utils.h"
 #include "formats/delimited_common.h"
 #include "formats/text_lines.h"
+#include "import/import_exits.h"
 #include "import/options_screen.h"
 #include "import/progress_screens.h"
 
@@ -128,6 +129,7 @@ bool DelimitedImport::examine(ImportProgram& p) {
   if (!source) return false;
   formats::ExamineRequest request{names, examining, [&p](uint32_t row) { ShowProgress(p.screen(), row); }};
   const formats::DelimitedExamination found = formats::examine_delimited(*source, settings, request);
+  if (found.rows == 0) ShowEmptyFile(p);  // a table of no fields would be all there is to adjust
   apply_examination(t, found, examining);
   if (!settings.has_line_ends) {
     t.FieldCount = settings.fields_per_record;

@@ -12,7 +12,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
+#include "common/directory_dialog.h"
 #include "import/import_program.h"
 #include "import/source_dialog.h"
 
@@ -32,6 +34,12 @@ class ImportFormat {
   virtual void source_chosen(ImportProgram&) {}
   // The option screen; formats without one continue at once.
   virtual ScreenEnd options(ImportProgram&) { return ScreenEnd::kContinue; }
+  // The name the database dialog proposes for the new database: the source file's name up to its
+  // first ".".
+  virtual std::string proposed_database_name(const ImportProgram& p) const;
+  // False for a new database the format must not make (its file is the source): the program beeps
+  // and the database dialog asks again.
+  virtual bool database_allowed(const ImportProgram&, const common::DirectoryDialog&) const { return true; }
   // The field table when no settings file was loaded (no rows in use yet).
   virtual void set_defaults(ImportProgram& p);
   // After ShowExamining: names and guesses into the field table. False when the source could not

@@ -35,13 +35,21 @@ void ImportFormat::set_defaults(ImportProgram& p) {
   p.table().FieldCount = 0;
 }
 
-ScreenEnd ChooseTargetDatabase(ImportProgram& p) {
+std::string ImportFormat::proposed_database_name(const ImportProgram& p) const {
+  const std::string& source = p.state.SourceName;
+  return source.substr(0, source.find('.'));
+}
+
+ScreenEnd ChooseTargetDatabase(ImportProgram& p, const ImportFormat& format) {
   common::DirectoryDialog d;
   d.dlg_kind = "Database";
   d.dlg_kind_title = "D a t a b a s e";
-  const std::string& source = p.state.SourceName;
-  d.dlg_name = source.substr(0, source.find('.'));
-  if (common::directory_dialog(p.console, d) != common::ScreenEnd::kContinue) return ScreenEnd::kBack;
+  d.dlg_name = format.proposed_database_name(p);
+  for (;;) {
+    if (common::directory_dialog(p.console, d) != common::ScreenEnd::kContinue) return ScreenEnd::kBack;
+    if (format.database_allowed(p, d)) break;
+    p.screen().error_beep();
+  }
   p.shared.database_name = d.dlg_name;
   p.shared.data_drive = d.dlg_drive;
   p.shared.data_path = d.dlg_path;
@@ -85,7 +93,7 @@ void run_import(ImportProgram& p, ImportFormat& format) {
         break;
       case Step::kTarget:
         from_examination = false;
-        step = ChooseTargetDatabase(p) == ScreenEnd::kBack ? Step::kAdjust : Step::kTransfer;
+        step = ChooseTargetDatabase(p, format) == ScreenEnd::kBack ? Step::kAdjust : Step::kTransfer;
         break;
       case Step::kTransfer:
         transfer(p, format);

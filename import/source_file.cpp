@@ -4,7 +4,6 @@
 #include "common/basic_errors.h"
 #include "common/basic_file_io.h"
 #include "common/prompts.h"
-#include "platform/dos_calls.h"
 
 namespace kv::import {
 namespace {
@@ -33,18 +32,19 @@ size_t DosSource::read(std::span<char> buffer) {
   return common::file_io::read(pc_, handle_, bytes, kLocation);
 }
 
-void DosSource::rewind() { common::file_io::seek(pc_, handle_, 0, pc::dos::kFromStart, kLocation); }
+void DosSource::rewind() { common::file_io::seek(pc_, handle_, 0, common::file_io::kFromStart, kLocation); }
 
 std::unique_ptr<DosSource> OpenSource(ImportProgram& p) {
   const ImportState& st = p.state;
   const std::string name = st.SourceDrive + st.SourcePath + st.SourceName;
-  const common::file_io::Attempt opened = common::file_io::try_open(p.pc, name, pc::dos::kReadOnly);
+  const common::file_io::Attempt opened = common::file_io::try_open(p.pc, name, common::file_io::kReadOnly);
   if (opened.error == 0) return std::make_unique<DosSource>(p.pc, opened.handle);
-  if (!is_missing_file(opened.error)) common::raise_error(opened.error, "OPEN #2");
+  const bool too_large = opened.dos_error == common::file_io::kTooLargeForDos;
+  if (!too_large && !is_missing_file(opened.error)) common::raise_error(opened.error, "OPEN #2");
   common::Screen& s = p.screen();
   s.clear_screen();
   s.at(kMessageRow, kMessageCol);
-  s.print_in(common::Colour::kNormal, 1, name + " not found !!!");
+  s.print_in(common::Colour::kNormal, 1, name + (too_large ? " is too large for DOS !!!" : " not found !!!"));
   s.at(kMessageRow + 2, kMessageCol);
   common::press_enter(p.console);
   return nullptr;

@@ -34,8 +34,9 @@ class DosSource final : public formats::ByteSource {
 };
 
 // OpenSource: SourceDrive + SourcePath + SourceName opened for reading. When it is not there (run-
-// time errors 52, 53 and 75), the " not found !!!" screen and nothing; other errors go to the
-// program's error handler.
+// time errors 52, 53 and 75), the " not found !!!" screen and nothing; when DOS cannot open it for
+// its size (DOS error 13), the " is too large for DOS !!!" screen and nothing; other errors go to
+// the program's error handler.
 std::unique_ptr<DosSource> OpenSource(ImportProgram& p);
 
 }  // namespace kv::import

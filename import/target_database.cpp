@@ -143,6 +143,11 @@ void TargetDatabase::FinishRows() {
   row_pending_ = false;
 }
 
+void TargetDatabase::Flush() {
+  if (!open_) return;
+  engine_([&](int16_t& s) { client::FlushDataFile(pc_, s, kImportDataSlot); });
+}
+
 void TargetDatabase::close(bool checked) {
   if (open_) {
     if (checked) {

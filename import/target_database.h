@@ -66,6 +66,8 @@ class TargetDatabase {
   // The rows delivered so far by WriteRow or the collector: the highest record number written.
   uint16_t LastWritten() const { return last_written_; }
 
+  // FlushDataFile: the records the engine still holds, and their count, are on disk afterwards.
+  void Flush();
   // CloseDataFile and the buffers freed; nothing when it is not open. `checked` false closes
   // without the error screen (on a way out of the program, where nothing could be retried).
   void close(bool checked = true);

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "client/engine_client.h"
+#include "client/far_blocks.h"
 #include "client/far_memory.h"
-#include "kvmain/far_blocks.h"
 
 namespace kv::kvmain {
 namespace {
@@ -154,8 +154,8 @@ Outcome CurrentDatabase::read(uint16_t record, RecordView& view) {
 }
 
 void CurrentDatabase::hand_over() {
-  hand_over_block(pc_, field_table_segment_);
-  hand_over_block(pc_, record_segment_);
+  client::hand_over_block(pc_, field_table_segment_);
+  client::hand_over_block(pc_, record_segment_);
 }
 
 }  // namespace kv::kvmain

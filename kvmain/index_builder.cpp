@@ -5,7 +5,6 @@
 #include "client/far_memory.h"
 #include "common/basic_file_io.h"
 #include "kvmain/record_evaluation.h"
-#include "platform/dos_calls.h"
 
 namespace kv::kvmain {
 namespace {
@@ -36,26 +35,48 @@ Outcome add_every_key(pc::Machine& pc, common::SharedBlock& shared, CurrentDatab
   return {};
 }
 
+// The finished index takes its name: a file of that name made before goes, the work file is renamed
+// and opened again in the slot.
+Outcome take_final_name(pc::Machine& pc, common::SharedBlock& shared, const std::string& work, const std::string& file,
+                        int16_t slot, uint16_t key_segment) {
+  int16_t status = 0;
+  client::CloseIndex(pc, status, slot);
+  if (status != 0) return Outcome::failed("Cannot write " + file + ": " + engine_reason(pc, shared));
+  common::file_io::try_remove(pc, file);
+  if (common::file_io::try_rename(pc, work, file) != 0) {
+    return Outcome::failed("Cannot rename the new index to " + file);
+  }
+  client::OpenIndex(pc, status, slot, file);
+  if (status != 0) return Outcome::failed("Cannot open " + file + ": " + engine_reason(pc, shared));
+  client::SetKeyBuffer(pc, status, slot, key_segment);
+  return {};
+}
+
 }  // namespace
 
+// The index is built under a work name (extension .NX$) and takes its own name only once it is
+// whole on disk, so that a build that is cut short (a full disk, a killed process) never leaves a
+// file that opens as if it were the finished index, and an index it replaces stays until then.
 Outcome build_index(pc::Machine& pc, common::SharedBlock& shared, CurrentDatabase& database, const IndexPlan& plan,
                     int16_t slot, uint16_t key_segment, const IndexProgress& progress) {
   const std::string file = data_file_name(shared, plan.name, ".NDX");
+  const std::string work = data_file_name(shared, plan.name, ".NX$");
   int16_t status = 0;
-  client::CreateIndex(pc, status, file, plan.expression, static_cast<int16_t>(plan.compiled.key_length),
+  client::CreateIndex(pc, status, work, plan.expression, static_cast<int16_t>(plan.compiled.key_length),
                       static_cast<int16_t>(plan.compiled.key_type));
   if (status != 0) return Outcome::failed("Cannot create " + plan.name + ".NDX: " + engine_reason(pc, shared));
-  client::OpenIndex(pc, status, slot, file);
+  client::OpenIndex(pc, status, slot, work);
   Outcome outcome;
   if (status != 0) {
     outcome = Outcome::failed("Cannot open " + plan.name + ".NDX: " + engine_reason(pc, shared));
   } else {
     client::SetKeyBuffer(pc, status, slot, key_segment);
     outcome = add_every_key(pc, shared, database, plan, slot, key_segment, progress);
+    if (outcome.ok()) outcome = take_final_name(pc, shared, work, file, slot, key_segment);
   }
   if (!outcome.ok()) {
     client::CloseIndex(pc, status, slot);
-    common::file_io::try_dos(pc, [&] { return pc::dos::remove(pc, file).error; });
+    common::file_io::try_remove(pc, work);
   }
   return outcome;
 }

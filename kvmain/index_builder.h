@@ -7,6 +7,8 @@
 //      entry for every record of the file, deleted records included.
 //   2. On failure the slot is closed and the half-made file is removed; the database and the
 //      other indexes are not touched.
+//   3. The file of the index's name is either the finished index or what it was before the build:
+//      the build works on NAME.NX$, which is renamed only once it is flushed and closed.
 #pragma once
 
 #include <cstdint>
@@ -14,15 +16,20 @@
 #include <string>
 
 #include "common/shared_block.h"
+#include "expression/expression_compiler.h"
 #include "kvmain/current_database.h"
 #include "kvmain/engine_outcome.h"
-#include "kvmain/expression_compiler.h"
 
 namespace kv::pc {
 class Machine;
 }
 
 namespace kv::kvmain {
+
+// The main menu compiles its key expressions with the expression library's compiler.
+using expr::CompiledExpression;
+using expr::CompileExpression;
+using expr::kMaxKeyLength;
 
 struct IndexPlan {
   std::string name;        // file name without ".NDX"

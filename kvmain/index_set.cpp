@@ -4,9 +4,10 @@
 #include <algorithm>
 
 #include "client/engine_client.h"
+#include "client/far_blocks.h"
 #include "client/far_memory.h"
 #include "common/text_utils.h"
-#include "kvmain/far_blocks.h"
+#include "platform/invariant.h"
 
 namespace kv::kvmain {
 namespace {
@@ -109,7 +110,7 @@ void IndexSet::close_all() {
   publish();
 }
 
-void IndexSet::hand_over() { hand_over_block(pc_, key_segment_); }
+void IndexSet::hand_over() { client::hand_over_block(pc_, key_segment_); }
 
 void IndexSet::publish() {
   shared_.index_count = static_cast<int16_t>(count());
@@ -123,6 +124,8 @@ void IndexSet::publish() {
   const int k = shared_.index_number;
   shared_.index_label = k > 0 ? entries_[static_cast<size_t>(k - 1)].expression.substr(0, kLabelLength) : "";
   shared_.key_buffer_segment.fill(key_segment_);
+  KV_INVARIANT(1, shared_.index_count == count() && count() <= kMaxIndexes);
+  KV_INVARIANT(2, shared_.index_number >= 0 && shared_.index_number <= count());
 }
 
 }  // namespace kv::kvmain

@@ -28,9 +28,9 @@
 
 #include "common/basic_files.h"
 #include "common/shared_block.h"
+#include "expression/expression_compiler.h"
 #include "kvmain/current_database.h"
 #include "kvmain/engine_outcome.h"
-#include "kvmain/expression_compiler.h"
 #include "kvmain/index_builder.h"
 
 namespace kv::pc {
@@ -67,7 +67,7 @@ class IndexSet {
   void set_primary(int k);
   // Closes every index and frees the key buffer; the shared table is emptied.
   void close_all();
-  // Before a chain: the key buffer goes to the parent process (see far_blocks.h).
+  // Before a chain: the key buffer goes to the parent process (see client/far_blocks.h).
   void hand_over();
 
  private:

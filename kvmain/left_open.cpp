@@ -2,8 +2,8 @@
 #include "kvmain/left_open.h"
 
 #include "client/engine_client.h"
+#include "client/far_blocks.h"
 #include "kvmain/current_database.h"
-#include "kvmain/far_blocks.h"
 #include "kvmain/index_set.h"
 
 namespace kv::kvmain {
@@ -13,7 +13,7 @@ namespace {
 template <size_t N>
 void reclaim_all(pc::Machine& pc, std::array<uint16_t, N>& segments) {
   for (uint16_t& segment : segments) {
-    reclaim_handed_over(pc, segment);
+    client::reclaim_handed_over(pc, segment);
     segment = 0;
   }
 }

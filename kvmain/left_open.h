@@ -4,7 +4,7 @@
 // Guarantees:
 //   1. Afterwards data slot 0 and index slots 0..4 are closed, whatever they held.
 //   2. The far blocks named by the shared block's buffer fields are freed when they were handed
-//      over to the parent process (far_blocks.h) and left alone otherwise; the fields are zero.
+//      over to the parent process (client/far_blocks.h) and left alone otherwise; the fields are zero.
 #pragma once
 
 #include "common/shared_block.h"

@@ -8,16 +8,17 @@
 #include "common/dos_routines.h"
 #include "common/error_handler.h"
 #include "common/prompts.h"
+#include "common/site_file.h"
 #include "common/text_utils.h"
 #include "kvmain/description_names.h"
 #include "kvmain/file_picker.h"
 #include "kvmain/kvmain.h"
 #include "kvmain/left_open.h"
 #include "kvmain/menu_pieces.h"
+#include "kvmain/record_recovery.h"
 #include "kvmain/search_list.h"
 #include "platform/dos_calls.h"
 #include "platform/machine.h"
-#include "start/site_file.h"
 
 namespace kv::kvmain {
 namespace {
@@ -122,6 +123,7 @@ void MainMenu::menu_loop() {
 // Opens `name` with the indexes its description names; an index that cannot be opened is left out
 // and reported, the database is still opened. The first index becomes the primary index.
 Outcome MainMenu::open_database(const std::string& name) {
+  offer_recovery(name);
   Outcome opened = database_.open(name);
   if (!opened.ok()) return opened;
   const Description description = read_description(pc_, shared_, files_, name);
@@ -133,6 +135,26 @@ Outcome MainMenu::open_database(const std::string& name) {
   }
   indexes_.set_primary(indexes_.count() > 0 ? 1 : 0);
   return {};
+}
+
+void MainMenu::offer_recovery(const std::string& name) {
+  const std::string file = data_file_name(shared_, name, ".DBF");
+  const std::optional<UncountedRecords> found = uncounted_records(pc_, file);
+  if (!found) return;
+  const std::string extra = std::to_string(found->whole - found->counted);
+  common::Screen& s = console_.screen;
+  clear_message_rows(console_);
+  s.at(24, 1);
+  s.print_in(common::Colour::kBright, 3,
+             name + ".DBF holds " + extra + " records its header does not count.  Recover them  ");
+  console_.fld_init = "N";
+  common::ask_yes_no(console_);
+  clear_message_rows(console_);
+  if (console_.answer != "Y") return;
+  const uint8_t error = take_in_records(pc_, file, found->whole);
+  notice_ = error == 0
+                ? extra + " records recovered in " + name + ".DBF"
+                : "Cannot recover the records of " + name + ".DBF: " + runtime_reason(common::error_from_dos(error));
 }
 
 void MainMenu::close_database() {

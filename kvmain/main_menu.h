@@ -14,6 +14,10 @@
 // survives while its file is still a valid list for the database. `menu_request` 1 (the export
 // program was left on one of its exit paths) becomes a notice.
 //
+// Opening a database whose file holds whole records after the ones its header counts (a run that
+// ended without closing it) says so and offers to take them in (record_recovery.h); only the
+// answer Y changes the file.
+//
 // Ways out: the import and export programs by chaining, with the database, its indexes and their
 // buffers left open for them (`chain_to`); the quit key and the general error handler through
 // `load_main_menu`, which starts KVMAIN afresh, after closing everything; Quit through the site
@@ -53,6 +57,7 @@ class MainMenu {
   void start();
   void menu_loop();
   Outcome open_database(const std::string& name);
+  void offer_recovery(const std::string& name);
   void close_database();
   bool check_search_list();
   MenuStatus status() const;

@@ -3,8 +3,8 @@
 
 #include "common/disk_prompts.h"
 #include "common/prompts.h"
+#include "common/row_message.h"
 #include "common/text_utils.h"
-#include "start/row_message.h"
 
 namespace kv::kvmain {
 namespace {
@@ -31,7 +31,7 @@ void show_problem(common::Console& c, std::string_view message) {
   s.save_screen();
   const std::string rows = s.scr_text;
   s.error_beep();
-  start::refuse_on_row_24(c, message.substr(0, kRowWidth));
+  common::refuse_on_row_24(c, message.substr(0, kRowWidth));
   s.at(kMessageRow, 1);
   s.scr_text = rows;
   s.restore_screen();

@@ -2,7 +2,7 @@
 #include "kvmain/record_evaluation.h"
 
 #include "common/number_format.h"
-#include "export/expression_value.h"
+#include "expression/expression_value.h"
 
 namespace kv::kvmain {
 namespace {

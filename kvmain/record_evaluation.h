@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "common/shared_block.h"
-#include "export/expression_evaluator.h"
+#include "expression/expression_evaluator.h"
 #include "kvmain/current_database.h"
 
 namespace kv::kvmain {

@@ -3,7 +3,6 @@
 
 #include "common/basic_errors.h"
 #include "common/basic_file_io.h"
-#include "platform/dos_calls.h"
 
 namespace kv::kvmain {
 namespace {
@@ -36,7 +35,7 @@ Outcome write_search_list(pc::Machine& pc, const common::SharedBlock& shared, st
     } catch (const common::RuntimeError& failed) {
       error = failed.number();
     }
-    const int closed = common::file_io::try_dos(pc, [&] { return pc::dos::close(pc, created.handle).error; });
+    const int closed = common::file_io::try_close(pc, created.handle);
     if (error == 0) error = closed;
   }
   if (error == 0) return {};
@@ -46,7 +45,7 @@ Outcome write_search_list(pc::Machine& pc, const common::SharedBlock& shared, st
 std::optional<std::vector<uint16_t>> read_search_list(pc::Machine& pc, const common::SharedBlock& shared,
                                                       std::string_view database) {
   common::file_io::Attempt opened =
-      common::file_io::try_open(pc, data_file_name(shared, database, ".SLT"), pc::dos::kReadOnly);
+      common::file_io::try_open(pc, data_file_name(shared, database, ".SLT"), common::file_io::kReadOnly);
   if (opened.error != 0) return std::nullopt;
   std::vector<uint8_t> bytes(kLargestFile + kReadPiece);
   size_t got = 0;
@@ -58,7 +57,7 @@ std::optional<std::vector<uint16_t>> read_search_list(pc::Machine& pc, const com
   } catch (const common::RuntimeError&) {
     got = 0;
   }
-  common::file_io::try_dos(pc, [&] { return pc::dos::close(pc, opened.handle).error; });
+  common::file_io::try_close(pc, opened.handle);
   if (got < 2) return std::nullopt;
   const size_t count = word_at(bytes, 0);
   if (got != 2 * (count + 1)) return std::nullopt;

@@ -1,11 +1,6 @@
 // The DOS memory arena: a chain of memory control blocks (MCBs) over conventional memory.
 //
-// Layout of one MCB, the paragraph just below the block it describes:
-//   offset  size  meaning
-//   0       1     'M' (4Dh) for a block that has a successor, 'Z' (5Ah) for the last block
-//   1       2     owner: the PSP segment of the program that owns the block; 0 = free
-//   3       2     size of the block in paragraphs, the MCB itself not counted
-//   5       11    unused (DOS 4 keeps the owner's name at 8; we leave the bytes alone)
+// The layout of one MCB, the paragraph just below the block it describes, is in dos_layouts.h (mcb).
 // The first MCB sits at `first_mcb`; each next one at mcb + 1 + size; the 'Z' block ends exactly at
 // the top of conventional memory.
 //
@@ -20,32 +15,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/dos_layouts.h"
 #include "platform/memory.h"
 
 namespace kv::pc {
-
-namespace dos_error {
-inline constexpr uint8_t kInvalidFunction = 1;
-inline constexpr uint8_t kFileNotFound = 2;
-inline constexpr uint8_t kPathNotFound = 3;
-inline constexpr uint8_t kTooManyOpenFiles = 4;
-inline constexpr uint8_t kAccessDenied = 5;
-inline constexpr uint8_t kInvalidHandle = 6;
-inline constexpr uint8_t kArenaDestroyed = 7;
-inline constexpr uint8_t kInsufficientMemory = 8;
-inline constexpr uint8_t kInvalidBlock = 9;
-inline constexpr uint8_t kInvalidEnvironment = 10;
-inline constexpr uint8_t kInvalidFormat = 11;
-inline constexpr uint8_t kInvalidAccess = 12;
-inline constexpr uint8_t kInvalidDrive = 15;
-inline constexpr uint8_t kCurrentDirectory = 16;
-inline constexpr uint8_t kNotSameDevice = 17;
-inline constexpr uint8_t kNoMoreFiles = 18;
-inline constexpr uint8_t kWriteProtect = 19;
-inline constexpr uint8_t kNotReady = 21;
-inline constexpr uint8_t kGeneralFailure = 31;
-inline constexpr uint8_t kFailOnInt24 = 83;  // INT 24h answered "fail"
-}  // namespace dos_error
 
 struct ArenaResult {
   uint8_t error = 0;        // DOS error code, 0 on success

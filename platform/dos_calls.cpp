@@ -207,6 +207,20 @@ FreeSpace free_space(Machine& pc, uint8_t drive) {
   return FreeSpace{r.ax, r.bx, r.cx, r.dx};
 }
 
+uint16_t current_psp(Machine& pc) {
+  Regs r;
+  r.set_ah(0x62);
+  pc.int86(0x21, r);
+  return r.bx;
+}
+
+void set_current_psp(Machine& pc, uint16_t psp) {
+  Regs r;
+  r.set_ah(0x50);
+  r.bx = psp;
+  pc.int86(0x21, r);
+}
+
 Result allocate(Machine& pc, uint16_t paragraphs) {
   Regs r;
   r.set_ah(0x48);

@@ -72,6 +72,10 @@ Result allocate(Machine& pc, uint16_t paragraphs);
 Result release(Machine& pc, uint16_t segment);
 Result resize(Machine& pc, uint16_t segment, uint16_t paragraphs);
 
+// 62h and 50h: DOS's current process, as the segment of its PSP.
+uint16_t current_psp(Machine& pc);
+void set_current_psp(Machine& pc, uint16_t psp);
+
 FarPtr get_vector(Machine& pc, uint8_t number);               // 35h
 void set_vector(Machine& pc, uint8_t number, FarPtr target);  // 25h
 

@@ -2,7 +2,8 @@
 //
 // The machine calls its front end only at these moments: a program waits for a key and the BIOS buffer
 // is empty (`wait_key`), a program checks for a key and the buffer is empty (`poll_key`), time passes
-// without either (`idle`: busy waits, clock reads), the speaker starts or stops (`tone`), and the
+// without either (`idle`: busy waits, clock reads), the engine is about to serve a request
+// (`safe_point`), the speaker starts or stops (`tone`), and the
 // package ends (`finish`). Video memory is the only truth about the screen: a front end reads it at
 // these moments and never keeps a second copy that programs could see.
 #pragma once
@@ -36,6 +37,9 @@ class FrontEnd {
   // A key that has arrived since the last call, if any.
   virtual std::optional<BiosKey> poll_key(Machine& pc) = 0;
   virtual void idle(Machine& pc) { (void)pc; }
+  // A moment at which the package may be stopped without harm (the engine calls it before each
+  // request): a front end that was asked to stop throws here as at a wait.
+  virtual void safe_point(Machine& pc) { (void)pc; }
   virtual void tone(unsigned hz) { (void)hz; }
   // The package ends: the last screen stays where the user can see it.
   virtual void finish(Machine& pc) { (void)pc; }

@@ -7,6 +7,7 @@
 #include "platform/dos/file_system.h"
 #include "platform/dos/kernel.h"
 #include "platform/dos_calls.h"
+#include "platform/dos_layouts.h"
 #include "platform/machine.h"
 
 namespace kv::pc {
@@ -15,15 +16,7 @@ namespace {
 constexpr std::string_view kProgramFileMagic = "KORVANE PROGRAM ";
 constexpr size_t kProgramFileLimit = 512;
 constexpr int kMaxNesting = 8;
-constexpr uint16_t kPspParagraphs = 16;
 constexpr uint16_t kMinResidentParagraphs = 6;
-
-// PSP offsets.
-constexpr uint32_t kPspTop = 0x02;
-constexpr uint32_t kPspVectors = 0x0A;  // INT 22h, 23h, 24h, four bytes each
-constexpr uint32_t kPspParent = 0x16;
-constexpr uint32_t kPspEnvironment = 0x2C;
-constexpr uint32_t kPspTail = 0x80;
 
 std::string upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -118,7 +111,7 @@ uint8_t ProgramLoader::run_one(const ProgramInfo& info, const std::string& tail,
   std::string env = environment_text(info.name);
   ArenaResult env_block = arena.allocate(static_cast<uint16_t>((env.size() + 15) / 16), current_psp_);
   if (env_block.error != 0) return env_block.error;
-  ArenaResult block = arena.allocate(static_cast<uint16_t>(kPspParagraphs + info.image_paragraphs), current_psp_);
+  ArenaResult block = arena.allocate(static_cast<uint16_t>(psp::kParagraphs + info.image_paragraphs), current_psp_);
   if (block.error != 0) {
     arena.release(env_block.segment);
     return block.error;
@@ -132,16 +125,16 @@ uint8_t ProgramLoader::run_one(const ProgramInfo& info, const std::string& tail,
   m.fill(base, 0, 0x100);
   m.write8(base, 0xCD);
   m.write8(base + 1, 0x20);
-  m.write16(base + kPspTop, arena.top_segment());
+  m.write16(base + psp::kTop, arena.top_segment());
   for (uint32_t i = 0; i < 3; ++i) {
-    m.write_far(base + kPspVectors + 4 * i, pc_.interrupts().vector(static_cast<uint8_t>(0x22 + i)));
+    m.write_far(base + psp::kVectors + 4 * i, pc_.interrupts().vector(static_cast<uint8_t>(0x22 + i)));
   }
-  m.write16(base + kPspParent, current_psp_);
-  m.write16(base + kPspEnvironment, env_block.segment);
+  m.write16(base + psp::kParent, current_psp_);
+  m.write16(base + psp::kEnvironment, env_block.segment);
   std::string shown_tail = tail.substr(0, 126);
-  m.write8(base + kPspTail, static_cast<uint8_t>(shown_tail.size()));
-  m.write_text(base + kPspTail + 1, shown_tail);
-  m.write8(base + kPspTail + 1 + static_cast<uint32_t>(shown_tail.size()), '\r');
+  m.write8(base + psp::kTail, static_cast<uint8_t>(shown_tail.size()));
+  m.write_text(base + psp::kTail + 1, shown_tail);
+  m.write8(base + psp::kTail + 1 + static_cast<uint32_t>(shown_tail.size()), '\r');
 
   uint16_t parent = current_psp_;
   current_psp_ = psp;
@@ -172,7 +165,7 @@ void ProgramLoader::end_program(uint16_t psp, const ProgramEnd& end) {
   Memory& m = pc_.memory();
   uint32_t base = linear(psp, 0);
   for (uint32_t i = 0; i < 3; ++i) {
-    pc_.interrupts().set_vector(static_cast<uint8_t>(0x22 + i), m.read_far(base + kPspVectors + 4 * i));
+    pc_.interrupts().set_vector(static_cast<uint8_t>(0x22 + i), m.read_far(base + psp::kVectors + 4 * i));
   }
   DosArena& arena = pc_.arena();
   if (end.stay_resident) {

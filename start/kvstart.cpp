@@ -8,11 +8,12 @@
 #include "common/error_handler.h"
 #include "common/keyboard.h"
 #include "common/prompts.h"
+#include "common/row_message.h"
+#include "common/site_file.h"
 #include "start/configuration.h"
 #include "start/opening_screen.h"
-#include "start/row_message.h"
 #include "start/setup_screen.h"
-#include "start/site_file.h"
+#include "start/site_settings.h"
 #include "start/start_checks.h"
 #include "start/start_variables.h"
 
@@ -53,7 +54,7 @@ class StartUp {
  private:
   enum class Step { kSetup, kCheckDirectories, kHandOver };
 
-  // Steps 2-6; false when the program ends with a message.
+  // The machine checks; false when the program ends with a message.
   bool check_machine() {
     found_.monochrome = detect_monochrome(pc_);
     const CheckEnd end = run_start_checks(pc_, found_);
@@ -61,7 +62,7 @@ class StartUp {
     return end == CheckEnd::kPassed;
   }
 
-  // Steps 7-8.
+  // The shared block at its start values, on a cleared screen.
   void fill_block() {
     common::set_start_values(shared_, found_);
     vars_.detected_adapter = shared_.adapter;
@@ -69,7 +70,7 @@ class StartUp {
     console_.screen.clear_screen();
   }
 
-  // Step 13: the key pressed during the pause decides; Esc leaves the package here.
+  // The key pressed during the opening pause decides the first step; Esc leaves the package here.
   Step first_step() {
     console_.screen.clear_screen();
     vars_.setup_field = 1;
@@ -88,7 +89,8 @@ class StartUp {
     common::show_cursor(pc_, console_.screen.adapter(), 1, 1);
   }
 
-  // Step 14; false when a directory could not be entered and the set-up screen is wanted again.
+  // The data and program directories made current; false when a directory could not be entered and
+  // the set-up screen is wanted again.
   bool enter_directories() {
     bool entered = true;
     common::with_local_trap(
@@ -118,7 +120,7 @@ class StartUp {
     vars_.setup_field = 1;
   }
 
-  // Steps 15-17.
+  // The site file rewritten when the retrace setting changed, then on to the main menu.
   [[noreturn]] void hand_over() {
     if (shared_.adapter != vars_.detected_adapter && shared_.adapter != 0) {
       shared_.database_name = vars_.last_database;

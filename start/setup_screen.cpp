@@ -8,8 +8,8 @@
 #include "common/disk_prompts.h"
 #include "common/dos_routines.h"
 #include "common/prompts.h"
+#include "common/row_message.h"
 #include "common/text_utils.h"
-#include "start/row_message.h"
 
 namespace kv::start {
 namespace {

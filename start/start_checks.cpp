@@ -5,30 +5,24 @@
 #include <string>
 
 #include "client/engine_client.h"
+#include "client/far_blocks.h"
 #include "client/far_memory.h"
 #include "common/directory_dialog.h"
 #include "common/dos_routines.h"
 #include "common/keyboard.h"
 #include "common/text_utils.h"
-#include "platform/machine.h"
 
 namespace kv::start {
 namespace {
 
-constexpr uint32_t kEquipmentByte = 0x410;
-constexpr uint8_t kVideoBits = 0x30;
 constexpr uint32_t kWorkBufferBytes = 4096;  // 256 paragraphs
 constexpr uint8_t kCurrentDrive = 0x19;
 constexpr uint8_t kDosVersion = 0x30;
 constexpr uint8_t kPrintCharacter = 0x02;
 constexpr uint8_t kSetPsp = 0x50;
-constexpr uint8_t kGetPsp = 0x62;
-constexpr uint16_t kPspParent = 0x16;  // the PSP of the program that started this one
 constexpr int kFirstDosVersion = 2;
 constexpr int kMessageRow = 10;
 constexpr uint32_t kStringSpaceBytes = 65535;  // a program's strings share one 64 KiB data segment
-
-uint16_t word_of(uint8_t high, uint8_t low) { return static_cast<uint16_t>((high << 8) | low); }
 
 void set_psp(pc::Machine& pc, uint16_t psp) {
   common::ByteRegisters r;
@@ -42,11 +36,8 @@ void set_psp(pc::Machine& pc, uint16_t psp) {
 // the buffer is taken on behalf of the program that started KVSTART (DOS's current process for the
 // length of the call), which is still there when the last program of the package has ended.
 uint16_t allocate_lasting_buffer(pc::Machine& pc) {
-  common::ByteRegisters own;
-  own.ah = kGetPsp;
-  common::dos_call(pc, own);
-  const uint16_t psp = word_of(own.bh, own.bl);
-  const uint16_t parent = pc.memory().read16(pc::linear(psp, kPspParent));
+  const uint16_t psp = client::own_psp(pc);
+  const uint16_t parent = client::parent_psp(pc);
   if (parent != 0) set_psp(pc, parent);  // owner 0 would mark the block free
   uint16_t segment = 0;
   client::far_allocate(pc, segment, kWorkBufferBytes);
@@ -94,7 +85,7 @@ bool ask_directory(pc::Machine& pc, common::StartValues& found) {
 }  // namespace
 
 bool detect_monochrome(pc::Machine& pc) {
-  const bool monochrome = (pc.memory().read8(kEquipmentByte) & kVideoBits) == kVideoBits;
+  const bool monochrome = common::equipment_monochrome(pc);
   common::set_cursor_shape(pc, common::CursorShape{0, static_cast<uint8_t>(monochrome ? 13 : 7)});
   return monochrome;
 }

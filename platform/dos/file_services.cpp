@@ -9,8 +9,11 @@
 //   - a seek is never an error for a valid handle and mode: the 32-bit position wraps, so a seek to
 //     before the start (e.g. -1 from the start) gives a position above 2 GiB (FFFFFFFFh); a read
 //     there returns 0 bytes and a write there writes nothing;
-//   - handles of the devices NUL, CON, AUX and PRN: CON writes to the screen (teletype) and reads a
-//     line from the keyboard, the others swallow writes and read nothing; seeks on them give 0.
+//   - handles of the devices NUL, CON, AUX, PRN, COM1-COM4, LPT1-LPT3 and CLOCK$ (with any
+//     extension): CON writes to the screen (teletype) and reads a line from the keyboard, the others
+//     swallow writes and read nothing; seeks on them give 0;
+//   - a host file of 4 GiB or more cannot be opened (error 13, invalid data): DOS's 32-bit file
+//     position could not reach its end, and a reader would go round and round in it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,14 +36,27 @@ namespace kv::pc::dosfs {
 namespace {
 
 constexpr uint64_t kMaxFileSize = 0x7FFFFFFF;
+constexpr uint64_t kMaxAddressable = 0xFFFFFFFF;  // the largest host file DOS opens
 constexpr size_t kConsoleLine = 127;
 
+// The DOS device names, found whatever extension follows them. CON reads and writes the console;
+// the serial and parallel ports and the clock have nothing attached: they swallow what is written
+// and give nothing to read.
 std::optional<OpenFile::Kind> device_named(const dos_names::Form& form) {
-  std::string name(form.begin(), form.begin() + 8);
-  if (name == "NUL     ") return OpenFile::Kind::kNul;
-  if (name == "CON     ") return OpenFile::Kind::kCon;
-  if (name == "AUX     ") return OpenFile::Kind::kAux;
-  if (name == "PRN     ") return OpenFile::Kind::kPrn;
+  struct Device {
+    const char* name;
+    OpenFile::Kind kind;
+  };
+  static constexpr Device kDevices[] = {
+      {"NUL     ", OpenFile::Kind::kNul}, {"CON     ", OpenFile::Kind::kCon}, {"AUX     ", OpenFile::Kind::kAux},
+      {"PRN     ", OpenFile::Kind::kPrn}, {"COM1    ", OpenFile::Kind::kAux}, {"COM2    ", OpenFile::Kind::kAux},
+      {"COM3    ", OpenFile::Kind::kAux}, {"COM4    ", OpenFile::Kind::kAux}, {"LPT1    ", OpenFile::Kind::kPrn},
+      {"LPT2    ", OpenFile::Kind::kPrn}, {"LPT3    ", OpenFile::Kind::kPrn}, {"CLOCK$  ", OpenFile::Kind::kNul},
+  };
+  const std::string name(form.begin(), form.begin() + 8);
+  for (const Device& d : kDevices) {
+    if (name == d.name) return d.kind;
+  }
   return std::nullopt;
 }
 
@@ -80,6 +96,12 @@ uint8_t open_host_file(const Resolved& found, const std::filesystem::path& host,
   int flags = how.access == 0 || found.drive->read_only ? O_RDONLY : (how.access == 1 ? O_WRONLY : O_RDWR);
   file.fd = ::open(host.c_str(), flags | O_CLOEXEC);
   if (file.fd < 0) return host_open_error(errno);
+  // DOS's file position has 32 bits: a longer host file could never be read to its end.
+  if (file_size(file) > kMaxAddressable) {
+    ::close(file.fd);
+    file.fd = -1;
+    return dos_error::kInvalidData;
+  }
   file.access = how.access;
   return 0;
 }

@@ -9,12 +9,29 @@
 #include "platform/dos/file_system.h"
 #include "platform/dos/kernel.h"
 #include "platform/frontend/screen_text.h"
+#include "platform/frontend/terminal.h"
+#include "platform/frontend/terminal_signals.h"
 #include "platform/machine.h"
 
 namespace kv::pc {
 
 HeadlessFrontEnd::HeadlessFrontEnd(KeyScript script, HeadlessOptions options)
-    : script_(std::move(script)), options_(std::move(options)) {}
+    : script_(std::move(script)), options_(std::move(options)) {
+  if (options_.stop_on_signals) term::arm_close_signals();
+}
+
+HeadlessFrontEnd::~HeadlessFrontEnd() {
+  if (options_.stop_on_signals) term::disarm_close_signals();
+}
+
+void HeadlessFrontEnd::check_signals() const {
+  if (!options_.stop_on_signals) return;
+  if (int signal_number = term::close_signal(); signal_number != 0) throw TerminalClosed(signal_number);
+}
+
+void HeadlessFrontEnd::idle(Machine&) { check_signals(); }
+
+void HeadlessFrontEnd::safe_point(Machine&) { check_signals(); }
 
 size_t HeadlessFrontEnd::keys_left() const {
   return static_cast<size_t>(std::count_if(script_.begin() + static_cast<std::ptrdiff_t>(next_), script_.end(),
@@ -32,6 +49,7 @@ void HeadlessFrontEnd::run_swaps(Machine& pc) {
 }
 
 BiosKey HeadlessFrontEnd::wait_key(Machine& pc) {
+  check_signals();
   take_snapshot(pc);
   run_swaps(pc);
   if (next_ == script_.size()) throw KeysExhausted();
@@ -39,6 +57,7 @@ BiosKey HeadlessFrontEnd::wait_key(Machine& pc) {
 }
 
 std::optional<BiosKey> HeadlessFrontEnd::poll_key(Machine& pc) {
+  check_signals();
   size_t key = next_;
   while (key < script_.size() && script_[key].kind == ScriptStep::Kind::Swap) ++key;
   if (key == script_.size() || !script_[key].poll) return std::nullopt;

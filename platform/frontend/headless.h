@@ -9,6 +9,9 @@
 //   4. A {swap X} step runs when the script reaches it: before the key after it is handed over, or
 //      when the script runs out. A swap of a drive with a single folder is a KeyScriptError.
 //   5. `finish` writes final.txt (and keeps it in memory).
+//   6. With `stop_on_signals`, SIGHUP, SIGTERM and SIGINT are noted while the front end lives, and
+//      the next wait_key, poll_key, idle or safe_point throws TerminalClosed, so that the host closes
+//      the engine's files before the run ends, as in the terminal.
 // The machine runs on a virtual clock with this front end; tones are not played.
 #pragma once
 
@@ -26,14 +29,20 @@ namespace kv::pc {
 struct HeadlessOptions {
   std::optional<std::filesystem::path> snapshot_folder;  // created when missing
   bool keep_snapshots = false;                           // keep every snapshot text in memory
+  bool stop_on_signals = false;                          // SIGHUP, SIGTERM and SIGINT end the run as in the terminal
 };
 
 class HeadlessFrontEnd final : public FrontEnd {
  public:
   explicit HeadlessFrontEnd(KeyScript script, HeadlessOptions options = {});
+  ~HeadlessFrontEnd() override;
+  HeadlessFrontEnd(const HeadlessFrontEnd&) = delete;
+  HeadlessFrontEnd& operator=(const HeadlessFrontEnd&) = delete;
 
   BiosKey wait_key(Machine& pc) override;
   std::optional<BiosKey> poll_key(Machine& pc) override;
+  void idle(Machine& pc) override;
+  void safe_point(Machine& pc) override;
   void finish(Machine& pc) override;
   bool headless() const override { return true; }
 
@@ -44,6 +53,7 @@ class HeadlessFrontEnd final : public FrontEnd {
 
  private:
   void run_swaps(Machine& pc);
+  void check_signals() const;
   void take_snapshot(Machine& pc);
   void write_file(const std::string& name, const std::string& text) const;
 

@@ -136,7 +136,8 @@ KeyScriptError::KeyScriptError(int line, int column, const std::string& what)
     : std::runtime_error("key script, line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
                          what),
       line_(line),
-      column_(column) {}
+      column_(column),
+      reason_(what) {}
 
 KeyScript parse_key_script(std::string_view text) { return Parser(text).run(); }
 

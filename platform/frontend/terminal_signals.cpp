@@ -26,6 +26,8 @@ char g_reset[kResetLimit] = {};
 size_t g_reset_length = 0;
 struct sigaction g_previous[kCloseSignals.size() + kCrashSignals.size()] = {};
 bool g_exit_hook = false;
+bool g_close_only = false;
+struct sigaction g_close_previous[kCloseSignals.size()] = {};
 
 void restore_now() {
   if (!g_armed) return;
@@ -89,6 +91,21 @@ void disarm_terminal_restore() {
   size_t slot = 0;
   for (int s : kCloseSignals) sigaction(s, &g_previous[slot++], nullptr);
   for (int s : kCrashSignals) sigaction(s, &g_previous[slot++], nullptr);
+}
+
+void arm_close_signals() {
+  disarm_close_signals();
+  g_close_signal = 0;
+  size_t slot = 0;
+  for (int s : kCloseSignals) install(s, on_close_signal, &g_close_previous[slot++]);
+  g_close_only = true;
+}
+
+void disarm_close_signals() {
+  if (!g_close_only) return;
+  g_close_only = false;
+  size_t slot = 0;
+  for (int s : kCloseSignals) sigaction(s, &g_close_previous[slot++], nullptr);
 }
 
 int close_signal() { return g_close_signal; }

@@ -22,6 +22,11 @@ namespace kv::pc::term {
 void arm_terminal_restore(int input_fd, int output_fd, const termios& line_settings, const std::string& reset);
 void disarm_terminal_restore();
 
+// Headless runs: SIGHUP, SIGTERM and SIGINT are noted as in 1, with no terminal to give back; the
+// headless front end turns the note into TerminalClosed the same way.
+void arm_close_signals();
+void disarm_close_signals();
+
 // The signal that asked the package to close, or 0.
 int close_signal();
 

@@ -58,11 +58,11 @@ TEST(EngineFaults, WriteOnAWriteProtectedDiskFailsWithoutAPrompt) {
   EXPECT_TRUE(screen_blank(e.pc())) << screen_text(e.pc());
   EXPECT_EQ(pc::dos::get_vector(e.pc(), 0x24), critical);
   EXPECT_EQ(e.host_bytes('A', "PROT.DBF"), before);
-  // The failed flush lost the buffered record and kept the count.
+  // The record that could not be written waits in the engine: it is still counted and readable.
   uint16_t count = 0;
   GetRecordCount(e.pc(), s, 1, count);
   EXPECT_EQ(s, 0);
-  EXPECT_EQ(count, 2);
+  EXPECT_EQ(count, 3);
   // The flag does not outlive the request: the next request on a good drive works.
   OpenDataFile(e.pc(), s, 0, "C:\\PROT.DBF");
   EXPECT_EQ(s, 0);
@@ -94,9 +94,15 @@ TEST(EngineFaults, ChangedFileOnAWriteProtectedDiskCannotBeClosedUntilTheHeaderI
   CloseDataFile(e.pc(), s, 0);
   EXPECT_EQ(s, 4);
   EXPECT_EQ(e.dos_error(), 0x31);
-  // The slot still holds the file, whose pending change went with the failed write.
+  // The slot still holds the file with its change, which a later close writes once it can; until
+  // then the disk is as it was.
   CloseDataFile(e.pc(), s, 0);
+  EXPECT_EQ(s, 4);
+  EXPECT_EQ(e.host_bytes('A', "HEAD.DBF"), e.host_bytes('C', "HEAD.DBF"));
+  int16_t deleted = -1;
+  ReadRecord(e.pc(), s, 0, 1, deleted);
   EXPECT_EQ(s, 0);
+  EXPECT_EQ(e.get(e.record_buffer(0), 5), "NEW  ");
 }
 
 TEST(EngineFaults, DriveThatIsNotReady) {
@@ -113,40 +119,6 @@ TEST(EngineFaults, DriveThatIsNotReady) {
   EXPECT_EQ(e.error_location(), 4102);
   EXPECT_EQ(e.dos_error(), 0x31);
   EXPECT_TRUE(screen_blank(e.pc())) << screen_text(e.pc());
-}
-
-TEST(EngineFaults, FullDiskEndsAppendsWithAShortWrite) {
-  TempPcOptions options{{'C', 'D'}};
-  options.configure = [](pc::MachineConfig& c) {
-    for (pc::DriveSpec& d : c.drives) {
-      if (d.letter == 'D') d.capacity_bytes = 2048;
-    }
-  };
-  ResidentEngine e(options);
-  ASSERT_EQ(e.create("D:\\FULL.DBF", {field("TEXT", 'C', 99)}), 0);
-  int16_t s = -1;
-  OpenDataFile(e.pc(), s, 0, "D:\\FULL.DBF");
-  ASSERT_EQ(s, 0);
-  e.put(e.record_buffer(0), std::string(99, 'r'));
-  int written = 0;
-  for (uint16_t n = 1; n <= 100 && s == 0; ++n) {
-    InsertRecord(e.pc(), s, 0, n);
-    if (s == 0) ++written;
-  }
-  EXPECT_EQ(s, 4);
-  EXPECT_EQ(e.error_location(), 1206);
-  EXPECT_EQ(e.error_code(), 0x171);
-  EXPECT_EQ(e.dos_error(), 8);
-  // What reached the disk before it filled up is still there and counted.
-  CloseDataFile(e.pc(), s, 0);
-  ASSERT_EQ(s, 0);
-  OpenDataFile(e.pc(), s, 0, "D:\\FULL.DBF");
-  ASSERT_EQ(s, 0);
-  uint16_t count = 0;
-  GetRecordCount(e.pc(), s, 0, count);
-  EXPECT_GT(count, 0);
-  EXPECT_LT(count, written);
-  EXPECT_EQ(count % 10, 0);  // whole buffers of 10 records
 }
 
 TEST(EngineFaults, FullDiskEndsMemoWrites) {

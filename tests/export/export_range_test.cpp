@@ -2,6 +2,8 @@
 // the Select Primary Index screen, and exports through search lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/export/export_samples.h"
 #include "tests/support/golden.h"
 
@@ -42,6 +44,32 @@ struct IndexCase {
   std::vector<int> expected;
   std::set<int> deleted = {};
 };
+
+TEST(ExportRange, AnIndexInByteOrderDeliversEveryRecordInItsOrder) {
+  // Mixed-case names in an index ordered byte by byte (capitals first), as other programs write it.
+  std::vector<Row> rows;
+  std::vector<std::pair<std::string, int>> keys;
+  for (int n = 1; n <= 1200; ++n) {
+    // Capitals sort before small letters byte by byte: "Zeta" comes before "alpha".
+    std::string name = (n % 3 == 0 ? "alpha" : n % 3 == 1 ? "Zeta" : "Mu") + std::to_string((n * 7919) % 1000);
+    rows.push_back({name, std::to_string(n)});
+    name.resize(10, ' ');
+    keys.emplace_back(name, n);
+  }
+  std::sort(keys.begin(), keys.end());
+  std::vector<int> expected;
+  for (const auto& k : keys) expected.push_back(k.second);
+  for (const std::string& range : {std::string("{F10}"), std::string("{Enter}R{F10}")}) {
+    ExportRig rig("C{Enter}" + range + kAfterRange);
+    rig.Build("NAMES", {{"NAME", 'C', 10}, {"NO", 'N', 4}}, rows);
+    rig.AddIndex("NAMES", "BYNAME", "NAME", true);
+    rig.Open("NAMES", {"BYNAME"}, 1);
+    rig.Run();
+    std::vector<int> want = expected;
+    if (range != "{F10}") std::reverse(want.begin(), want.end());
+    EXPECT_EQ(ExportedNumbers(rig.Output("NAMES.ASC")), want) << range;
+  }
+}
 
 TEST(ExportRange, IndexWalks) {
   const IndexCase cases[] = {

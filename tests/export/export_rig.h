@@ -31,9 +31,9 @@
 #include "client/far_memory.h"
 #include "common/shared_block.h"
 #include "engine/kvrti.h"
-#include "export/expression_evaluator.h"
 #include "export/kvexport.h"
-#include "kvmain/expression_compiler.h"
+#include "expression/expression_compiler.h"
+#include "expression/expression_evaluator.h"
 #include "platform/dos_calls.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/key_script.h"
@@ -120,10 +120,12 @@ class ExportRig {
   }
 
   // An index C:\DATA\INDEX.NDX on `expression`, with the key of every record of the database, as
-  // the main menu computes it (the compiled expression evaluated in key mode).
-  void AddIndex(const std::string& database, const std::string& index, const std::string& expression) {
+  // the main menu computes it (the compiled expression evaluated in key mode). With `exact` the
+  // keys are ordered byte by byte, as other programs write their indexes.
+  void AddIndex(const std::string& database, const std::string& index, const std::string& expression,
+                bool exact = false) {
     OpenRecords(database);
-    const kvmain::CompiledExpression compiled = kvmain::CompileExpression(expression, shared);
+    const expr::CompiledExpression compiled = expr::CompileExpression(expression, shared);
     ASSERT_TRUE(compiled.ok()) << compiled.message();
     int16_t s = -1;
     client::CreateIndex(pc(), s, Dos(index + ".NDX"), expression, static_cast<int16_t>(compiled.key_length),
@@ -131,6 +133,7 @@ class ExportRig {
     ASSERT_EQ(s, 0) << "CreateIndex " << index;
     client::OpenIndex(pc(), s, 0, Dos(index + ".NDX"));
     client::SetKeyBuffer(pc(), s, 0, key_buffer_);
+    client::SetExactCompare(pc(), 0, exact ? 1 : 0);
     for (uint16_t r = 1; r <= shared.record_count; ++r) {
       int16_t deleted = 0;
       client::ReadRecord(pc(), s, 0, r, deleted);
@@ -158,7 +161,7 @@ class ExportRig {
       std::string text(256, '\0');
       client::copy_from_far(pc(), shared.buffer_segment, 0, text);
       text.resize(text.find('\0'));
-      const kvmain::CompiledExpression compiled = kvmain::CompileExpression(text, shared);
+      const expr::CompiledExpression compiled = expr::CompileExpression(text, shared);
       ASSERT_TRUE(compiled.ok()) << text << ": " << compiled.message();
       shared.index_names[k] = indexes[k];
       shared.index_expressions[k] = compiled.code;
@@ -309,7 +312,7 @@ class ExportRig {
   }
 
   // The key of the record in the record buffer: blank-padded text, or the 8 bytes of a number.
-  std::string Key(const kvmain::CompiledExpression& compiled, uint16_t record, bool deleted) {
+  std::string Key(const expr::CompiledExpression& compiled, uint16_t record, bool deleted) {
     const std::vector<std::string> values = Values();
     shared.record_number = record;
     const expr::EvalInputs inputs{shared, expr::EvalRecord{values, deleted}, false, services};

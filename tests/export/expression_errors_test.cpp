@@ -7,7 +7,7 @@
 #include "common/keyboard.h"
 #include "common/screen.h"
 #include "export/expression_error_screen.h"
-#include "export/expression_errors.h"
+#include "expression/expression_errors.h"
 #include "platform/machine.h"
 #include "tests/support/temp_pc.h"
 

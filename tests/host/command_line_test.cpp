@@ -48,7 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--date", "26-1-1"}, "YYYY-MM-DD"}, BadCase{{"--time", "25:00:00"}, "hour of --time"},
                       BadCase{{"--dos-version", "3.3"}, "N.NN"}, BadCase{{"--cwd", "KORVAN"}, "X:\\PATH"},
                       BadCase{{"--screens", "/tmp/s"}, "--screens needs --keys"},
-                      BadCase{{"--keys", "/nonexistent/keys.txt"}, "cannot read the key script"}));
+                      BadCase{{"--keys", "/nonexistent/keys.txt"}, "cannot read the key script"},
+                      BadCase{{"--memory=700"}, "--memory must be a whole number from 128 to 640"},
+                      BadCase{{"--hom", "/tmp"}, "unknown option \"--hom\""},
+                      BadCase{{"--mono=yes"}, "unknown option \"--mono=yes\""},
+                      BadCase{{"-hx"}, "unknown option \"-hx\""}));
 
 TEST(CommandLine, ParsesDrivesWithDiskettesAndReadOnly) {
   Options o = parse_command_line({"--drive", "a=/x/one,/x/two:ro", "--mono", "--dos-version", "2.11", "KVCHECK", "/Q"});
@@ -61,6 +65,71 @@ TEST(CommandLine, ParsesDrivesWithDiskettesAndReadOnly) {
   EXPECT_EQ(o.dos_minor, 11);
   EXPECT_EQ(o.program, "KVCHECK");
   EXPECT_EQ(o.arguments, std::vector<std::string>{"/Q"});
+}
+
+// A value after "=" is the same value as in the next argument; parsing starts afresh every time.
+TEST(CommandLine, ValuesAfterEqualsReadAsValuesAfterASpace) {
+  const std::vector<std::vector<std::string>> forms = {
+      {"--home", "/h", "--drive", "d=/x:ro", "--memory", "256", "--cwd", "D:\\W", "--keys", "k", "KVMAIN", "/M"},
+      {"--home=/h", "--drive=d=/x:ro", "--memory=256", "--cwd=D:\\W", "--keys=k", "KVMAIN", "/M"},
+  };
+  for (const std::vector<std::string>& form : forms) {
+    SCOPED_TRACE(form[0]);
+    const Options o = parse_command_line(form);
+    EXPECT_EQ(o.home, std::filesystem::path("/h"));
+    ASSERT_EQ(o.drives.size(), 1u);
+    EXPECT_EQ(o.drives[0].letter, 'D');
+    EXPECT_TRUE(o.drives[0].read_only);
+    EXPECT_EQ(o.memory_kb, 256u);
+    EXPECT_EQ(o.cwd, "D:\\W");
+    EXPECT_EQ(o.keys_file, "k");
+    EXPECT_EQ(o.program, "KVMAIN");
+    EXPECT_EQ(o.arguments, std::vector<std::string>{"/M"});  // after PROGRAM: an argument of the program
+  }
+  const Options after_dashes = parse_command_line({"--quiet", "--", "--help"});
+  EXPECT_TRUE(after_dashes.quiet);
+  EXPECT_FALSE(after_dashes.help);
+  EXPECT_EQ(after_dashes.program, "--help");
+  EXPECT_EQ(parse_command_line({"-"}).program, "-");
+  EXPECT_TRUE(parse_command_line({}).program.empty());
+}
+
+// One of the command's own options after PROGRAM was meant for the command: it is refused rather
+// than handed to the program.
+TEST(CommandLine, OwnOptionsAfterTheProgramAreRefused) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"NOSUCH", "--keys", "f"}, {"KVMAIN", "A:", "--mono"}, {"KVMAIN", "--screens=s"}}) {
+    try {
+      parse_command_line(args);
+      ADD_FAILURE() << args.back() << " was taken as an argument";
+    } catch (const UsageError& e) {
+      EXPECT_NE(std::string(e.what()).find("options go before PROGRAM"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(args[0]), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(parse_command_line({"KVINSTAL", "C", "--other"}).arguments, (std::vector<std::string>{"C", "--other"}));
+}
+
+TEST(CommandLine, DriveSizesAndReadOnlyInEitherOrder) {
+  struct Case {
+    std::string value;
+    std::string folder;
+    std::optional<uint64_t> capacity;
+    bool read_only;
+  };
+  const std::vector<Case> cases = {
+      {"D=/x/d:200k", "/x/d", 200 * 1024, false},        {"D=/x/d:2M:ro", "/x/d", 2 << 20, true},
+      {"D=/x/d:ro:1g", "/x/d", uint64_t{1} << 30, true}, {"D=/x/d:4096", "/x/d", 4096, false},
+      {"D=/x/d:12q", "/x/d:12q", std::nullopt, false},  // not a size: part of the folder's name
+      {"D=/x/d", "/x/d", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    Options o = parse_command_line({"--drive", c.value});
+    ASSERT_EQ(o.drives.size(), 1u) << c.value;
+    EXPECT_EQ(o.drives[0].folders, std::vector<std::filesystem::path>{c.folder}) << c.value;
+    EXPECT_EQ(o.drives[0].capacity_bytes, c.capacity) << c.value;
+    EXPECT_EQ(o.drives[0].read_only, c.read_only) << c.value;
+  }
 }
 
 TEST(CommandLine, HelpAndVersionNeedNoHome) {

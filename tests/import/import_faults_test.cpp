@@ -68,6 +68,19 @@ TEST(ImportSource, AFileThatVanishesBeforeItIsReadBringsTheDialogBack) {
   EXPECT_EQ(rig.shared.database_name, "OLD");
 }
 
+// A source of 4 GiB could never be read to its end through DOS's 32-bit file position: DOS refuses
+// to open it and the import says why, instead of reading it round and round (a sparse file).
+TEST(ImportSource, ASourceTooLargeForDosIsRefusedWithAMessage) {
+  ImportRig rig("C{F10}{Enter}{F10}{Enter}{Esc}{Esc}");
+  rig.write_data("HUGE.ASC", "");
+  std::filesystem::resize_file(rig.data_folder() / "HUGE.ASC", uint64_t{1} << 32);
+  rig.run();
+  ASSERT_EQ(rig.snapshots().size(), 7u);
+  EXPECT_EQ(common::trim(row_of(rig.snapshots()[4], 10)), "C:\\DATA\\HUGE.ASC is too large for DOS !!!");
+  EXPECT_NE(rig.snapshots()[5].find("A S C I I   F i l e   S e l e c t i o n"), std::string::npos);
+  EXPECT_EQ(rig.shared.database_name, "OLD");
+}
+
 TEST(ImportSource, TheListAndTypedNames) {
   // 65 files: two pages; "s" typed and completed finds SALES.ASC on the second page.
   ImportRig rig("C{F10}{PgDn}{PgUp}sales{Enter}{Esc}{Esc}{Esc}");
@@ -149,13 +162,30 @@ TEST(ImportSource, BadSourcesImportWithoutFault) {
   }
 }
 
-TEST(ImportSource, AnEmptyFileHasNoFieldsToConfirm) {
-  ImportRig rig("C{F10}{Enter}{F10}{Enter}{Esc}{Esc}{Esc}{Esc}");
-  rig.write_data("EMPTY.ASC", "");
+TEST(ImportSource, AnEmptyFileIsSaidToBeEmptyAndNothingIsMade) {
+  for (const std::string& bytes : {std::string(), std::string("\x1a")}) {
+    ImportRig rig("C{F10}{Enter}{F10}{Enter}");
+    rig.write_data("EMPTY.ASC", bytes);
+    rig.run();
+    ASSERT_FALSE(rig.snapshots().empty());
+    const std::string& last = rig.snapshots().back();
+    EXPECT_NE(last.find("Empty file !!!"), std::string::npos) << last;
+    EXPECT_EQ(rig.first_showing("F i e l d"), -1) << "no Fields Adjust table";
+    EXPECT_FALSE(std::filesystem::exists(rig.data_folder() / "EMPTY.DBF"));
+    EXPECT_EQ(rig.rig.started, (std::vector<std::string>{"KVMAIN"}));
+    EXPECT_EQ(rig.shared.database_name, "OLD");
+  }
+}
+
+TEST(ImportSource, NoFieldsToImportRefusedOnACleanRow25) {
+  // F10 in Fields Adjust with every field off: the message, and the prompt alone on row 25.
+  ImportRig rig("C{F10}{Enter}{F10}N{Enter}{F10}{Esc}{Esc}{Esc}{Esc}");
+  rig.write_data("ONE.ASC", "A\r\nx\r\n");
   rig.run();
   const int message = rig.first_showing("No fields were selected !!");
   ASSERT_GE(message, 0);
-  EXPECT_GE(rig.first_showing("No fields were selected !!", static_cast<size_t>(message) + 1), 0);  // asked again
+  const std::string& shot = rig.snapshots()[static_cast<size_t>(message)];
+  EXPECT_NE(shot.find("\nPress Enter to Continue" + std::string(57, ' ') + "\n"), std::string::npos) << shot;
   EXPECT_EQ(rig.rig.started, (std::vector<std::string>{"KVMAIN"}));
   EXPECT_EQ(rig.shared.database_name, "OLD");
 }

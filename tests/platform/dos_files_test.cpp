@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <tuple>
+
 #include "platform/dos/file_system.h"
 #include "platform/dos/kernel.h"
 #include "tests/platform/dos_test_support.h"
@@ -160,13 +162,27 @@ TEST_F(DosFiles, EachProcessHasTwentyHandlesOfWhichFiveAreTheDevices) {
 }
 
 TEST_F(DosFiles, DeviceNamesWorkAsFiles) {
-  for (const char* name : {"NUL", "nul.txt", "C:\\ANY\\NUL"}) {
-    dos::Result opened = dos::open(m(), name, dos::kReadWrite);
-    ASSERT_TRUE(opened.ok()) << name;
-    EXPECT_EQ(dos_write_text(m(), opened.value, "discarded").value, 9);
-    uint8_t byte = 0;
-    EXPECT_EQ(dos::read(m(), opened.value, std::span<uint8_t>(&byte, 1)).value, 0);
-    dos::close(m(), opened.value);
+  const char* devices[] = {"NUL", "AUX", "PRN", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+  for (const char* device : devices) {
+    for (const std::string& name :
+         {std::string(device), std::string(device) + ".TXT", "C:\\ANY\\" + std::string(device)}) {
+      for (bool create : {false, true}) {
+        dos::Result opened = create ? dos::create(m(), name) : dos::open(m(), name, dos::kReadWrite);
+        ASSERT_TRUE(opened.ok()) << name;
+        EXPECT_EQ(dos_write_text(m(), opened.value, "discarded").value, 9) << name;
+        uint8_t byte = 0;
+        EXPECT_EQ(dos::read(m(), opened.value, std::span<uint8_t>(&byte, 1)).value, 0) << name;
+        dos::close(m(), opened.value);
+      }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(c())) << device << " became a file";
+  }
+  // Names that only start like a device are files.
+  for (const char* name : {"LPT4", "COM5", "LPT1X", "CLOCK"}) {
+    dos::Result made = dos::create(m(), name);
+    ASSERT_TRUE(made.ok()) << name;
+    dos::close(m(), made.value);
+    EXPECT_TRUE(std::filesystem::exists(c() / name)) << name;
   }
   dos::Result console = dos::create(m(), "CON");
   ASSERT_TRUE(console.ok());
@@ -175,6 +191,22 @@ TEST_F(DosFiles, DeviceNamesWorkAsFiles) {
   EXPECT_EQ(screen_row(m(), 0), "ABC");
   EXPECT_EQ(screen_row(m(), 1), "D");
   EXPECT_FALSE(std::filesystem::exists(c() / "CON"));
+}
+
+// DOS's file position has 32 bits: a host file of 4 GiB or more is refused when it is opened (a
+// sparse file, so no disk space is used), one byte less still opens.
+TEST_F(DosFiles, HostFilesBeyondTheReachOfA32BitPositionAreRefused) {
+  for (const auto& [name, size, opens] :
+       {std::tuple{"HUGE.ASC", uint64_t{1} << 32, false}, std::tuple{"EDGE.ASC", (uint64_t{1} << 32) - 1, true}}) {
+    std::ofstream(c() / name).close();
+    std::filesystem::resize_file(c() / name, size);
+    dos::Result opened = dos::open(m(), name, dos::kReadOnly);
+    EXPECT_EQ(opened.ok(), opens) << name;
+    if (!opens) {
+      EXPECT_EQ(opened.error, pc::dos_error::kInvalidData) << name;
+    }
+    if (opened.ok()) dos::close(m(), opened.value);
+  }
 }
 
 TEST(DosConsole, ReadingConsoleHandleGivesATypedLineWithItsLineEnd) {

@@ -1,0 +1,51 @@
+# Include roots from the layer table (cmake/layers.txt). Every library target of the table compiles
+# against a folder of its own under build/layer_roots/, which holds symbolic links to exactly the
+# headers and folders its row may include, and against nothing else: a header of a layer the row may
+# not use is simply not there, so an include that crosses the layers the wrong way fails to build.
+# Folders without a row (host/, tests/, bench/, fuzz/) add the project folder itself.
+set(KV_LAYER_TABLE ${CMAKE_SOURCE_DIR}/cmake/layers.txt)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KV_LAYER_TABLE})
+
+# Makes the root `root` with a link for each of `items` (headers, or folders ending in "/").
+function(kv_make_layer_root root items)
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root})
+  foreach(item ${items})
+    string(REGEX REPLACE "/$" "" path ${item})
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${path})
+      continue()  # a folder that is not there yet (a layer still to come)
+    endif()
+    get_filename_component(parent ${root}/${path} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${path} ${root}/${path} SYMBOLIC)
+  endforeach()
+endfunction()
+
+function(kv_apply_layer_table)
+  file(STRINGS ${KV_LAYER_TABLE} rows REGEX "^[a-z_]+ *\\|")
+  set(number 0)
+  foreach(row ${rows})
+    string(REPLACE "|" ";" parts "${row}")
+    list(GET parts 0 name)
+    list(GET parts 1 files)
+    list(GET parts 2 allowed)
+    string(STRIP "${name}" name)
+    separate_arguments(files UNIX_COMMAND "${files}")
+    separate_arguments(allowed UNIX_COMMAND "${allowed}")
+    math(EXPR number "${number} + 1")
+    set(root ${CMAKE_BINARY_DIR}/layer_roots/${number}_${name})
+    if(name STREQUAL "except")
+      kv_make_layer_root(${root} "${allowed}")
+      foreach(file ${files})
+        string(REGEX MATCH "^[^/]+" folder ${file})
+        if(EXISTS ${CMAKE_SOURCE_DIR}/${file})
+          set_property(SOURCE ${CMAKE_SOURCE_DIR}/${file} DIRECTORY ${CMAKE_SOURCE_DIR}/${folder} APPEND PROPERTY
+                       INCLUDE_DIRECTORIES ${root})
+        endif()
+      endforeach()
+    elseif(TARGET ${name})
+      kv_make_layer_root(${root} "${allowed}")
+      target_include_directories(${name} PRIVATE ${root})
+    endif()
+  endforeach()
+endfunction()

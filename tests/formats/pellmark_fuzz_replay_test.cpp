@@ -1,0 +1,23 @@
+// Replays the Pellmark II reader's fuzz corpus and every input the fuzzer ever failed on
+// (tests/fixtures/fuzz/pellmark/), so a fault it found stays fixed in the ordinary suite.
+#include <gtest/gtest.h>
+
+#define KV_FUZZ_REPLAY
+#include "fuzz/pellmark_fuzz.cpp"
+#include "tests/support/fuzz_inputs.h"
+
+namespace kv::test {
+namespace {
+
+TEST(PellmarkFuzzReplay, CorpusAndKeptInputsRunThrough) {
+  std::vector<std::filesystem::path> files = fuzz_inputs("pellmark");
+  ASSERT_FALSE(files.empty()) << "the seed corpus is missing";
+  for (const std::filesystem::path& file : files) {
+    SCOPED_TRACE(file.string());
+    std::vector<uint8_t> bytes = file_bytes(file);
+    EXPECT_EQ(kv::fuzz::run_pellmark(bytes.data(), bytes.size()), 0);
+  }
+}
+
+}  // namespace
+}  // namespace kv::test

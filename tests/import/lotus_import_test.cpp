@@ -1,0 +1,109 @@
+// Headless runs of KVIMPORT through the screens of a worksheet import: the version menu, the source
+// file dialog, the option screen, Fields Adjust, the database name and the end screen (golden
+// snapshots in tests/fixtures/screens/import/lotus_*), Esc back through them, and the worksheet
+// error screen with the rows written before the fault kept in the new database.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+
+#include "common/text_utils.h"
+#include "tests/formats/lotus_test_bytes.h"
+#include "tests/import/import_rig.h"
+#include "tests/support/golden.h"
+
+namespace kv::test {
+namespace {
+
+using namespace kv::formats::test;
+
+std::string title_of(const std::string& snapshot) { return common::trim(snapshot.substr(0, snapshot.find('\n'))); }
+
+std::vector<std::string> titles(const ImportRig& rig) {
+  std::vector<std::string> out;
+  for (const std::string& s : rig.snapshots()) out.push_back(title_of(s));
+  return out;
+}
+
+// Names in row 1; a label, a number, a date count and a formula in rows 2 and 3, stored column by
+// column; a NUMBER 0 in a numeric column.
+std::string Parts() {
+  return Bof() + Dimensions(0, 0, 3, 2) + Label(0, 0, "Part") + Label(0, 1, "bolt") + Label(0, 2, "nut") +
+         Label(1, 0, "Price") + Number(1, 1, 0.25) + Number(1, 2, 0) + Label(2, 0, "Bought") +
+         Cell(14, 2, 1, Double(31413), 0xF2) + Cell(14, 2, 2, Double(31594), 0xF2) + Label(3, 0, "Stock") +
+         Formula(3, 1, 1200) + Integer(3, 2, 0) + Eof();
+}
+
+TEST(LotusImport, WorksheetThroughEveryScreenBecomesTheCurrentDatabase) {
+  // Menu L, version B, the drive/path screen, the list, the options; in the editor the third
+  // column becomes a date; the database name; the end screen.
+  ImportRig rig("LB{F10}{Enter}{F10}{Down}{Down}{Tab}{Tab}D{Enter}{F10}{Enter}{Enter}");
+  rig.write_data("PARTS.WK1", Parts());
+  rig.run();
+  const auto& shots = rig.snapshots();
+  ASSERT_GE(shots.size(), 6u);
+  EXPECT_TRUE(matches_golden(shots[1], "import/lotus_version_menu"));
+  EXPECT_TRUE(matches_golden(shots[2], "import/lotus_source_drive_path"));
+  EXPECT_TRUE(matches_golden(shots[4], "import/lotus_options"));
+  EXPECT_TRUE(matches_golden(shots[5], "import/lotus_fields_adjust"));
+  const DatabaseDump dump = rig.records("PARTS");
+  EXPECT_EQ(dump.fields, (std::vector<std::string>{"PART C 4.0", "PRICE N 4.2", "BOUGHT D 8.0", "STOCK N 7.2"}));
+  EXPECT_EQ(dump.records, (std::vector<std::string>{"bolt0.25198601011200.00", "nut 0.0019860701   0.00"}));
+  EXPECT_EQ(rig.shared.database_name, "PARTS");
+  EXPECT_EQ(rig.shared.record_count, 2);
+  EXPECT_EQ(rig.rig.started, (std::vector<std::string>{"KVMAIN"}));
+}
+
+TEST(LotusImport, EscGoesBackOneScreenAtATime) {
+  // The options, Esc: the version menu; C (Symphony 1.01) lists WRK files; Esc on the list, the
+  // drive/path screen, the version menu, the import menu.
+  ImportRig rig("LB{F10}{Enter}{Esc}C{F10}{Esc}{Esc}{Esc}{Esc}");
+  rig.write_data("PARTS.WK1", Parts());
+  rig.write_data("PLAN.WRK", Parts());
+  rig.run();
+  const std::vector<std::string> expected = {"D a t a   I m p o r t   M e n u",
+                                             "L o t u s   I m p o r t   M e n u",
+                                             "W o r k s h e e t   F i l e   S e l e c t i o n",
+                                             "W o r k s h e e t   F i l e s",
+                                             "L o t u s    W o r k s h e e t",
+                                             "L o t u s   I m p o r t   M e n u",
+                                             "W o r k s h e e t   F i l e   S e l e c t i o n",
+                                             "W o r k s h e e t   F i l e s",
+                                             "W o r k s h e e t   F i l e   S e l e c t i o n",
+                                             "L o t u s   I m p o r t   M e n u",
+                                             "D a t a   I m p o r t   M e n u"};
+  EXPECT_EQ(titles(rig), expected);
+  ASSERT_EQ(rig.snapshots().size(), expected.size());
+  EXPECT_NE(rig.snapshots()[7].find("PLAN.WRK"), std::string::npos);
+  EXPECT_EQ(rig.snapshots()[7].find("PARTS.WK1"), std::string::npos);
+  EXPECT_EQ(rig.shared.database_name, "OLD");
+}
+
+TEST(LotusImport, ACellOutsideTheDimensionsShowsTheErrorScreenAndKeepsTheRowsBefore) {
+  // Without field names (N on the first option): rows 1 and 2 are data, then a cell in row 9.
+  const std::string sheet =
+      Bof() + Dimensions(0, 0, 0, 1) + Label(0, 0, "one") + Label(0, 1, "two") + Label(0, 8, "nine") + Eof();
+  ImportRig rig("LB{F10}{Enter}N{F10}{F10}{Enter}{Enter}");
+  rig.write_data("BAD.WK1", sheet);
+  rig.run();
+  const int error = rig.first_showing("Error in Worksheet file.");
+  ASSERT_GE(error, 0);
+  EXPECT_TRUE(matches_golden(rig.snapshots()[static_cast<size_t>(error)], "import/lotus_error"));
+  const DatabaseDump dump = rig.records("BAD");
+  EXPECT_EQ(dump.records, (std::vector<std::string>{"one ", "two "}));  // 4 wide: "nine" was examined
+  EXPECT_EQ(rig.shared.database_name, "OLD");  // the error screen leads back with the old database
+}
+
+TEST(LotusImport, AFileWithoutDimensionsEndsOnTheErrorScreenBeforeAnyDatabaseIsMade) {
+  ImportRig rig("LA{F10}{Enter}{F10}{Enter}");
+  rig.write_data("TEXT.WKS", "This is no worksheet at all.\r\n");
+  rig.run();
+  const int error = rig.first_showing("Negative row/col count Error in Worksheet file.");
+  ASSERT_GE(error, 0);
+  EXPECT_NE(rig.snapshots()[static_cast<size_t>(error)].find("[offset:"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(rig.data_folder() / "TEXT.DBF"));
+  EXPECT_EQ(rig.rig.started, (std::vector<std::string>{"KVMAIN"}));
+}
+
+}  // namespace
+}  // namespace kv::test
