@@ -20,9 +20,6 @@ constexpr int kEmptyRow = 3;
 constexpr int kPromptRow = 5;
 constexpr int kDefaultRecordLength = 80;
 
-// The year of DOS's date ("MM-DD-YYYY"), for dates read without one.
-int current_year(ImportProgram& p) { return static_cast<int>(common::val(common::dos_date_text(p.pc).substr(6))); }
-
 [[noreturn]] void show_empty_file(ImportProgram& p) {
   common::Screen& s = p.screen();
   s.at(kEmptyRow, 1);
