@@ -5,6 +5,8 @@
 #include "export/delimited_export.h"
 #include "export/lotus_export.h"
 #include "export/multimate_export.h"
+#include "export/pellmark_export.h"
+#include "export/pfs_export.h"
 #include "export/table_export.h"
 
 namespace kv::exporter {
@@ -13,14 +15,14 @@ namespace {
 // One line a format, in menu order.
 // clang-format off
 constexpr ExportFormatEntry kFormats[] = {
-    {'A', "Pellmark II --  Ver. 2", nullptr},
+    {'A', "Pellmark II --  Ver. 2", &make_export<PellmarkExport>},
     {'L', "Lotus 1-2-3 / Symphony Worksheet", &make_export<LotusExport>},
     {'S', "SYLK (MultiPlan) File", nullptr},
     {'D', "DBase II DBF File", &make_export<Dbase2Export>},
     {'V', "VisiCalc / DIF File", nullptr},
     {'C', "Character Separated ASCII File", &make_export<DelimitedExport>},
     {'T', "Table ASCII File", &make_export<TableExport>},
-    {'P', "PFS File", nullptr},
+    {'P', "PFS File", &make_export<PfsExport>},
     {'M', "Multimate Secondary Document", &make_export<MultimateExport>},
 };
 // clang-format on

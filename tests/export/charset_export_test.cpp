@@ -3,9 +3,6 @@
 // every byte stays code page 437.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "tests/engine/peer_support.h"
 #include "tests/export/export_samples.h"
 
@@ -46,33 +43,10 @@ TEST(CharsetExport, PeersReadTheUtf8ExportWithTheNamesRight) {
   rig.Run();
   const std::filesystem::path csv = rig.data_file("NAMES.csv");
   std::filesystem::copy_file(rig.data_file("NAMES.ASC"), csv);
-  const std::filesystem::path out = rig.data_file("OUT");
-  std::filesystem::create_directories(out);
-  struct Peer {
-    const char* name;
-    const char* check;
-    std::string command;
-    std::filesystem::path output;
-  } peers[] = {
-      {"LibreOffice", "command -v soffice",
-       "timeout 120 soffice -env:UserInstallation=file://" + out.string() +
-           "/profile --headless --infilter=CSV:44,34,76 --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' "
-           "--outdir " +
-           quoted(out) + " " + quoted(csv),
-       out / "NAMES.csv"},
-      {"Gnumeric", "command -v ssconvert", "timeout 120 ssconvert " + quoted(csv) + " " + quoted(out / "g.csv"),
-       out / "g.csv"},
-  };
-  for (const Peer& p : peers) {
-    if (run_command(p.check).exit_code != 0) {
-      if (peers_required()) ADD_FAILURE() << p.name << " is not installed";
-      continue;
-    }
-    ASSERT_EQ(run_command(p.command).exit_code, 0) << p.name;
-    std::ifstream in(p.output, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const PeerCsv& p : spreadsheet_csv_of(csv, rig.data_file("OUT"))) {
+    ASSERT_EQ(p.exit_code, 0) << p.peer;
     for (const char* name : kUtf8)
-      EXPECT_NE(text.find(name), std::string::npos) << p.name << " lost " << name << ":\n" << text;
+      EXPECT_NE(p.text.find(name), std::string::npos) << p.peer << " lost " << name << ":\n" << p.text;
   }
 }
 

@@ -4,27 +4,10 @@
 #include <string>
 
 #include "formats/text_charset.h"
+#include "tests/support/piece_source.h"
 
 namespace kv::formats {
 namespace {
-
-// A source that hands out its bytes `step` at a time, so that sequences are cut between reads.
-class SlowSource final : public ByteSource {
- public:
-  SlowSource(std::string bytes, size_t step) : bytes_(std::move(bytes)), step_(step) {}
-  size_t read(std::span<char> buffer) override {
-    const size_t n = std::min({buffer.size(), step_, bytes_.size() - at_});
-    bytes_.copy(buffer.data(), n, at_);
-    at_ += n;
-    return n;
-  }
-  void rewind() override { at_ = 0; }
-
- private:
-  std::string bytes_;
-  size_t step_;
-  size_t at_ = 0;
-};
 
 std::string read_all(ByteSource& source) {
   std::string out;
@@ -65,7 +48,7 @@ TEST(TextCharset, Utf8IsReadAs437WithTheMissingCharactersReplacedAndCounted) {
       "e \x9C"
       "5 \xC9 \xE0 ? ?\r\n";
   for (size_t step : {1u, 2u, 3u, 4096u}) {
-    SlowSource inner(utf8, step);
+    test::PieceSource inner(utf8, step);
     Utf8Source source(inner);
     EXPECT_EQ(read_all(source), cp437) << step;
     EXPECT_EQ(source.replaced(), 2) << step;
