@@ -4,8 +4,10 @@
 #include "export/dbase2_export.h"
 #include "export/delimited_export.h"
 #include "export/lotus_export.h"
+#include "export/multimate_export.h"
 #include "export/pellmark_export.h"
 #include "export/pfs_export.h"
+#include "export/table_export.h"
 
 namespace kv::exporter {
 namespace {
@@ -19,9 +21,9 @@ constexpr ExportFormatEntry kFormats[] = {
     {'D', "DBase II DBF File", &make_export<Dbase2Export>},
     {'V', "VisiCalc / DIF File", nullptr},
     {'C', "Character Separated ASCII File", &make_export<DelimitedExport>},
-    {'T', "Table ASCII File", nullptr},
+    {'T', "Table ASCII File", &make_export<TableExport>},
     {'P', "PFS File", &make_export<PfsExport>},
-    {'M', "Multimate Secondary Document", nullptr},
+    {'M', "Multimate Secondary Document", &make_export<MultimateExport>},
 };
 // clang-format on
 

@@ -124,7 +124,8 @@ void RunExportSequence(ExportSession& x, ExportFormat& format) {
         }
         break;
       case Step::kOptions:
-        if (format.options(x.console) == ScreenEnd::kBack) {
+        if (format.refuses(x.console, x.state.RecordCount, x.selection) ||
+            format.options(x.console) == ScreenEnd::kBack) {
           step = Step::kFields;
           break;
         }

@@ -63,6 +63,7 @@ void apply_examination(FieldTable& t, const formats::DelimitedExamination& found
 }
 
 void show_limit_message(ImportProgram& p) {
+  p.target.Flush();  // what the message reports as imported is on disk, with its count
   common::Screen& s = p.screen();
   s.at(kLimitRow, 1);
   s.print_in(common::Colour::kBright, 3, "Only the first 65535 rows were imported: a database holds no more records.");

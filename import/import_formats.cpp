@@ -6,6 +6,7 @@
 #include "import/lotus_import.h"
 #include "import/pellmark_import.h"
 #include "import/pfs_import.h"
+#include "import/table_import.h"
 
 namespace kv::import {
 namespace {
@@ -19,7 +20,7 @@ constexpr ImportFormatEntry kFormats[] = {
     {'D', "DBase II file", &make_import<Dbase2Import>},
     {'V', "VisiCalc / DIF file", nullptr},
     {'C', "Character Separated ASCII File", &make_import<DelimitedImport>},
-    {'T', "Table ASCII File", nullptr},
+    {'T', "Table ASCII File", &make_import<TableImport>},
     {'P', "PFS file", &make_import<PfsImport>},
 };
 // clang-format on

@@ -179,12 +179,12 @@ TEST(ExportFlow, EmptyDatabaseGivesTheErrorScreenAndTheMainMenu) {
 }
 
 TEST(ExportFlow, FormatsNotBuiltYetShowANoticeAndReturnToTheMenu) {
-  ExportRig rig("M{Enter}{Esc}");
+  ExportRig rig("S{Enter}{Esc}");
   rig.Build("PEOPLE", kPeople, PeopleRows(3));
   rig.Open("PEOPLE");
   rig.Run();
   ASSERT_EQ(rig.snapshots().size(), 3u);
-  EXPECT_TRUE(ScreenHas(rig.snapshots()[1], "Export to a Multimate Secondary Document is not available yet."));
+  EXPECT_TRUE(ScreenHas(rig.snapshots()[1], "Export to a SYLK (MultiPlan) File is not available yet."));
   EXPECT_TRUE(ScreenHas(rig.snapshots()[2], "D a t a   E x p o r t   M e n u"));
   EXPECT_EQ(rig.main_menu_starts, 1);
 }
