@@ -160,6 +160,14 @@ int16_t flush_record_file(EngineState& e, DataFileControl& c) {
   return stamp_header(e, c, 1201, 1206);
 }
 
+void let_go_record_file(EngineState& e, DataFileControl& c) {
+  const Registers kept = e.regs;
+  const uint16_t handle = c.handle;
+  free_pool_entry(e, c);
+  os::close(e, handle);
+  e.regs = kept;
+}
+
 int16_t close_record_file(EngineState& e, DataFileControl& c) {
   if (c.buffer_state == kEntryFree) return fail(e.regs, kFailed, kLocNotOpen, kNotOpenCode);
   if (has_pending(c) && flush_buffer(e, c) != kDone) return kWriteFailed;
