@@ -49,6 +49,8 @@ class ExportFormat {
   virtual ~ExportFormat() = default;
   virtual FormatTexts texts() const = 0;
   virtual bool needs_exact_count() const = 0;
+  // A text format (delimited, table, SYLK, DIF): CONFIG.KV may have its bytes written as UTF-8.
+  virtual bool writes_text() const { return false; }
   // A format written in several kinds (the worksheet versions) asks for the kind first, before the
   // output file dialog; Esc there (kBack) returns to the export menu, Esc in the dialog to this menu.
   virtual bool has_kind_menu() const { return false; }

@@ -4,6 +4,7 @@
 #include "common/directory_dialog.h"
 #include "export/export_screens.h"
 #include "export/memo_texts.h"
+#include "formats/text_charset.h"
 #include "export/range_screen.h"
 
 namespace kv::exporter {
@@ -55,12 +56,17 @@ int32_t TransferRecords(ExportSession& x, ExportFormat& format) {
   x.files.open(kOutputFileNumber, name, common::FileMode::output);
   common::BasicFiles& files = x.files;
   x.report.clear();
+  formats::ByteSink sink = [&files](std::string_view bytes) { files.print(kOutputFileNumber, bytes); };
+  const int16_t charset = c.shared.text_charset;
+  if (format.writes_text() && (charset == common::kTextUtf8 || charset == common::kTextUtf8WithMark)) {
+    sink = formats::Utf8Sink(std::move(sink), charset == common::kTextUtf8WithMark);
+  }
   TransferRecord record{.shared = c.shared,
                         .selection = x.selection,
                         .values = x.walk.FieldValues,
                         .deleted = false,
                         .RecordCount = x.state.RecordCount,
-                        .sink = [&files](std::string_view bytes) { files.print(kOutputFileNumber, bytes); },
+                        .sink = std::move(sink),
                         .report = x.report};
   MemoTexts memos(c);
   memos.open(x.selection);

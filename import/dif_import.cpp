@@ -83,7 +83,7 @@ void DifImport::source_chosen(ImportProgram& p) {
   o.ExamineFile = 1;
   o.DefaultDecimals = 2;
   std::optional<formats::DifReader> reader;
-  const std::unique_ptr<DosSource> source = open_at_data(p, reader);
+  const std::unique_ptr<TextSource> source = open_at_data(p, reader);
   vectors_ = 0;
   if (!source) return;
   vectors_ = header_.vectors;
@@ -98,8 +98,8 @@ ScreenEnd DifImport::options(ImportProgram& p) {
   return ShowOptionsScreen(p, "D I F   F i l e", option_rows(p.options()));
 }
 
-std::unique_ptr<DosSource> DifImport::open_at_data(ImportProgram& p, std::optional<formats::DifReader>& reader) {
-  std::unique_ptr<DosSource> source = OpenSource(p);
+std::unique_ptr<TextSource> DifImport::open_at_data(ImportProgram& p, std::optional<formats::DifReader>& reader) {
+  std::unique_ptr<TextSource> source = OpenTextSource(p);
   if (!source) return nullptr;
   reader.emplace(*source);
   if (const int error = reader->ReadHeader(header_)) dif_fault(p, error, reader->last_text());
@@ -108,7 +108,7 @@ std::unique_ptr<DosSource> DifImport::open_at_data(ImportProgram& p, std::option
 
 bool DifImport::examination_pass(ImportProgram& p) {
   std::optional<formats::DifReader> reader;
-  const std::unique_ptr<DosSource> source = open_at_data(p, reader);
+  const std::unique_ptr<TextSource> source = open_at_data(p, reader);
   if (!source) return false;
   FieldTable& t = p.table();
   StartExamination(t, true);
@@ -139,7 +139,7 @@ bool DifImport::examination_pass(ImportProgram& p) {
 }
 
 bool DifImport::label_pass(ImportProgram& p) {
-  const std::unique_ptr<DosSource> source = OpenSource(p);
+  const std::unique_ptr<TextSource> source = OpenTextSource(p);
   if (!source) return false;
   formats::DifReader reader(*source);
   std::vector<formats::DifVectorItem> labels;
@@ -151,7 +151,7 @@ bool DifImport::label_pass(ImportProgram& p) {
 }
 
 bool DifImport::size_pass(ImportProgram& p) {
-  const std::unique_ptr<DosSource> source = OpenSource(p);
+  const std::unique_ptr<TextSource> source = OpenTextSource(p);
   if (!source) return false;
   FieldTable& t = p.table();
   for (FieldRow& r : t.rows) r.FieldWidth = kUnsizedWidth;
@@ -228,6 +228,7 @@ void DifImport::transfer(ImportProgram& p) {
     p.target.WriteRow(static_cast<uint16_t>(row));
   }
   reader_.reset();
+  note_replaced_characters(p.report, source_->replaced());
   source_.reset();
 }
 

@@ -99,7 +99,7 @@ void SylkImport::source_chosen(ImportProgram& p) {
   o.HasFieldNames = 1;
   o.DefaultDecimals = 2;
   o.ExamineFile = 1;
-  const std::unique_ptr<DosSource> source = OpenSource(p);
+  const std::unique_ptr<TextSource> source = OpenTextSource(p);
   bounds_ = source ? formats::ReadSylkBounds(*source) : formats::SylkBounds{};
   if (source && (bounds_.rows == 0 || bounds_.columns == 0)) refuse(p);
 }
@@ -140,7 +140,7 @@ bool SylkImport::examine(ImportProgram& p) {
   if (!p.state.SettingsLoaded) t.FieldCount = static_cast<int>(std::min<uint32_t>(bounds_.columns, kMaxFields));
   rows_ = bounds_.rows;
   if (has_names(p) || examining(p)) {
-    const std::unique_ptr<DosSource> source = OpenSource(p);
+    const std::unique_ptr<TextSource> source = OpenTextSource(p);
     if (!source) return false;
     StartExamination(t, examining(p));
     numbers_.clear();
@@ -163,7 +163,7 @@ bool SylkImport::examine(ImportProgram& p) {
 }
 
 bool SylkImport::open_for_transfer(ImportProgram& p) {
-  source_ = OpenSource(p);
+  source_ = OpenTextSource(p);
   return source_ != nullptr;
 }
 
@@ -232,6 +232,7 @@ void SylkImport::transfer(ImportProgram& p) {
   }
   ShowProgress(p.screen(), count);
   p.target.FinishRows();
+  note_replaced_characters(p.report, source_->replaced());
   source_.reset();
   if (cells_beyond_columns_ > 0) {
     p.report.note(common::count_text(cells_beyond_columns_) + " cells beyond column " +
