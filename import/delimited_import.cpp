@@ -65,13 +65,6 @@ void show_limit_message(ImportProgram& p) {
 
 }  // namespace
 
-int current_year(ImportProgram& p) {
-  const std::string date = common::dos_date_text(p.pc);
-  int year = 0;
-  for (size_t i = 6; i < date.size() && date[i] >= '0' && date[i] <= '9'; ++i) year = year * 10 + (date[i] - '0');
-  return year;
-}
-
 void set_value_text(FieldRow& row, const std::string& text, int year, ValueLosses* losses) {
   if (row.FieldType == kTypeNumeric) {
     row.ValueText = formats::CleanNumber(text);

@@ -42,7 +42,4 @@ class DelimitedImport final : public ImportFormat {
 // empty or no calendar date, which `losses` counts), other texts as they are.
 void set_value_text(FieldRow& row, const std::string& text, int current_year, ValueLosses* losses = nullptr);
 
-// The year of DOS's date, for dates read without one.
-int current_year(ImportProgram& p);
-
 }  // namespace kv::import
