@@ -147,6 +147,10 @@ NameStep check_typed_name(Console& c, DirectoryDialog& d, const DialogListing& l
     refuse_name(c, "Illegal Name!         ");
     return NameStep::kRedraw;
   }
+  if (is_device_name(name)) {
+    refuse_name(c, name + " is the name of a DOS device, not of a file!  ");
+    return NameStep::kRedraw;
+  }
   if (name_exists(c.pc, d, listing, name)) {
     Screen& s = c.screen;
     s.use(Colour::kNormal, 1);
@@ -244,6 +248,16 @@ DialogListing list_dialog_files(pc::Machine& pc, std::string_view drive, std::st
     if (static_cast<int>(listing.names.size()) < kDialogListLimit) listing.names.push_back(name);
   }
   return listing;
+}
+
+bool is_device_name(std::string_view name) {
+  const std::string base = upper_cased(trim(name.substr(0, name.find('.'))));
+  static constexpr std::string_view kDevices[] = {"CON",  "AUX",  "PRN",  "NUL",  "COM1", "COM2",
+                                                  "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+  for (std::string_view device : kDevices) {
+    if (base == device) return true;
+  }
+  return false;
 }
 
 NameVerdict check_name_characters(std::string_view name) {

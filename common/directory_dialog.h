@@ -61,6 +61,11 @@ enum class NameVerdict { kAccepted, kEmpty, kIllegal };
 // and "$".
 NameVerdict check_name_characters(std::string_view name);
 
+// True for the names DOS gives its devices (CON, AUX, PRN, NUL, COM1..COM4, LPT1..LPT3, CLOCK$),
+// with or without an extension, in any case: DOS opens the device for such a name, so a file can
+// never be made under it.
+bool is_device_name(std::string_view name);
+
 // Shows the dialog until a valid name is accepted or the user presses Esc; the quit key runs the
 // program's `quit_action`. A directory of the parameters that cannot be entered is a path error
 // (75), which goes to the program's error handler.

@@ -4,6 +4,8 @@
 #include "export/dbase2_export.h"
 #include "export/delimited_export.h"
 #include "export/lotus_export.h"
+#include "export/pellmark_export.h"
+#include "export/pfs_export.h"
 
 namespace kv::exporter {
 namespace {
@@ -11,14 +13,14 @@ namespace {
 // One line a format, in menu order.
 // clang-format off
 constexpr ExportFormatEntry kFormats[] = {
-    {'A', "Pellmark II --  Ver. 2", nullptr},
+    {'A', "Pellmark II --  Ver. 2", &make_export<PellmarkExport>},
     {'L', "Lotus 1-2-3 / Symphony Worksheet", &make_export<LotusExport>},
     {'S', "SYLK (MultiPlan) File", nullptr},
     {'D', "DBase II DBF File", &make_export<Dbase2Export>},
     {'V', "VisiCalc / DIF File", nullptr},
     {'C', "Character Separated ASCII File", &make_export<DelimitedExport>},
     {'T', "Table ASCII File", nullptr},
-    {'P', "PFS File", nullptr},
+    {'P', "PFS File", &make_export<PfsExport>},
     {'M', "Multimate Secondary Document", nullptr},
 };
 // clang-format on

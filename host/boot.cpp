@@ -13,6 +13,8 @@
 #include "host/command_line.h"
 #include "host/home.h"
 #include "host/package_programs.h"
+#include "platform/dos/batch_runner.h"
+#include "platform/dos_arena.h"
 #include "platform/dos_calls.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/key_script.h"
@@ -58,33 +60,57 @@ pc::MachineConfig machine_config(const Options& o, std::vector<pc::DriveSpec> dr
   return config;
 }
 
-std::string with_extension(const std::string& name) {
-  size_t base = name.find_last_of(":\\");
-  base = base == std::string::npos ? 0 : base + 1;
-  return name.find('.', base) == std::string::npos ? name + ".EXE" : name;
+// The snapshot folder of a headless run: made when missing; the snapshots an earlier run left there
+// (NNNN.txt and final.txt) are removed, so that every snapshot in it belongs to this run. Other
+// files stay as they are.
+void prepare_screens_dir(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir);
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    const bool numbered = name.size() == 8 && name.ends_with(".txt") &&
+                          std::all_of(name.begin(), name.begin() + 4, [](char c) { return c >= '0' && c <= '9'; });
+    if ((numbered || name == "final.txt") && entry.is_regular_file()) std::filesystem::remove(entry.path());
+  }
 }
 
-// Makes `cwd` (X:\PATH) the current drive and directory; false when DOS refuses.
-bool enter_directory(pc::Machine& pc, const std::string& cwd, std::ostream& err) {
+// Makes `cwd` (X:\PATH) the current drive and directory; the reason when DOS refuses.
+std::string enter_directory(pc::Machine& pc, const std::string& cwd) {
   auto drive = static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(cwd[0])) - 'A');
   pc::dos::select_drive(pc, drive);
-  if (pc::dos::current_drive(pc) != drive) {
-    err << "korvane: drive " << cwd.substr(0, 2) << " is not mapped\n";
-    return false;
-  }
+  if (pc::dos::current_drive(pc) != drive) return "korvane: drive " + cwd.substr(0, 2) + " is not mapped\n";
   std::string path = cwd.substr(2);
-  if (path.empty()) return true;
+  if (path.empty()) return "";
   pc::dos::Result changed = pc::dos::change_directory(pc, path);
-  if (!changed.ok()) {
-    err << "korvane: cannot change to " << cwd << " (DOS error " << int{changed.error} << ")\n";
-    return false;
-  }
-  return true;
+  if (!changed.ok()) return "korvane: cannot change to " + cwd + " (DOS error " + std::to_string(changed.error) + ")\n";
+  return "";
 }
 
-// The package's start command: the engine, then the start-up program (or, while there is none yet,
+// The boot directory; the default C:\KORVAN falls back to the root of C: on a disk that has no
+// program directory yet (the disk the package is about to be installed on).
+bool enter_boot_directory(pc::Machine& pc, const Options& o, std::ostream& err) {
+  std::string refused = enter_directory(pc, o.cwd);
+  if (!refused.empty() && o.cwd == Options{}.cwd && enter_directory(pc, "C:\\").empty()) return true;
+  err << refused;
+  return refused.empty();
+}
+
+// PROGRAM as typed at the DOS prompt (batch_runner.h); a name without drive or directory that is not
+// there is started from the diskette in A:, then B:, as "A:NAME" would be.
+uint8_t start_program(pc::Machine& pc, const std::string& name, const std::string& tail) {
+  uint8_t error = pc::dos::run_program(pc, name, tail);
+  if (error != pc::dos_error::kFileNotFound || name.find_first_of(":\\/") != std::string::npos) return error;
+  for (const char* diskette : {"A:", "B:"}) {
+    error = pc::dos::run_program(pc, diskette + name, tail);
+    if (error != pc::dos_error::kFileNotFound) return error;
+  }
+  return pc::dos_error::kFileNotFound;
+}
+
+// The package's start command: the start batch file KV.BAT of the boot directory when there is one
+// (an installed disk), otherwise the engine, then the start-up program (or, while there is none yet,
 // the keyboard and screen check).
 uint8_t start_package(pc::Machine& pc) {
+  if (pc::dos::get_attributes(pc, "KV.BAT").ok()) return pc::dos::run_program(pc, "KV.BAT", "");
   uint8_t error = pc.loader().exec("KVRTI.EXE", "");
   if (error != 0) return error;
   const char* first = pc.programs().find("KVSTART") != nullptr ? "KVSTART.EXE" : "KVCHECK.EXE";
@@ -92,17 +118,17 @@ uint8_t start_package(pc::Machine& pc) {
 }
 
 int run_machine(const Options& o, pc::Machine& pc, pc::FrontEnd& front, std::ostream& err) {
-  if (!enter_directory(pc, o.cwd, err)) return kExitFailure;
+  if (!enter_boot_directory(pc, o, err)) return kExitFailure;
   int status = kExitDos;
   try {
     uint8_t error = 0;
-    std::string started = o.program.empty() ? "the package" : with_extension(o.program);
+    std::string started = o.program.empty() ? "the package" : o.program;
     if (o.program.empty()) {
       error = start_package(pc);
     } else {
       std::string tail;
       for (const std::string& a : o.arguments) tail += " " + a;
-      error = pc.loader().exec(with_extension(o.program), tail);
+      error = start_program(pc, o.program, tail);
     }
     if (error != 0) {
       err << "korvane: cannot start " << started << " (DOS error " << int{error} << ")\n";
@@ -148,7 +174,7 @@ int run_korvane(const std::vector<std::string>& args, std::ostream& out, std::os
         script = pc::parse_key_script(read_key_script(*o.keys_file));
       } catch (const pc::KeyScriptError& e) {
         throw UsageError(*o.keys_file + ":" + std::to_string(e.line()) + ":" + std::to_string(e.column()) + ": " +
-                         e.what());
+                         e.reason());
       }
     }
 
@@ -157,7 +183,7 @@ int run_korvane(const std::vector<std::string>& args, std::ostream& out, std::os
     bool home_c =
         std::none_of(o.drives.begin(), o.drives.end(), [](const pc::DriveSpec& d) { return d.letter == 'C'; });
     if (home_c) set_up_home(home, programs);
-    if (o.screens_dir) std::filesystem::create_directories(*o.screens_dir);
+    if (o.screens_dir) prepare_screens_dir(*o.screens_dir);
 
     std::unique_ptr<pc::FrontEnd> front;
     if (script) {

@@ -257,6 +257,15 @@ size_t read_options(const std::vector<std::string>& args, Options& o) {
 
 // The rules between options.
 void check_options(const Options& o) {
+  // DOS programs take "/" switches; one of the command's own options after PROGRAM was meant for
+  // the command and would otherwise be handed to the program without a word.
+  for (const std::string& argument : o.arguments) {
+    for (const option* known = kLongOptions; known->name != nullptr; ++known) {
+      if (whole_name(argument, *known)) {
+        throw UsageError(argument + " comes after the program " + o.program + ": options go before PROGRAM");
+      }
+    }
+  }
   if (o.screens_dir && !o.keys_file) throw UsageError("--screens needs --keys (snapshots are taken in headless runs)");
   for (size_t a = 0; a < o.drives.size(); ++a) {
     for (size_t b = a + 1; b < o.drives.size(); ++b) {

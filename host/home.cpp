@@ -65,26 +65,32 @@ void write_first_site_file(pc::Machine& machine) {
   }
 }
 
-// The sample files of a new user, made on a PC of their own whose drive C: is the home's C: folder,
-// with the engine from the program files just written. A failure is reported and the package goes on.
+// The sample files of a new user, in the home's C:\KORVAN\SAMPLE. A failure is reported and the
+// package goes on.
 void write_sample_files(const fs::path& home) {
-  pc::ProgramRegistry engine_only;
-  engine::register_engine(engine_only);
-  pc::MachineConfig config;
-  config.drives.push_back(pc::DriveSpec{'C', {home / "C"}, false});
-  pc::NoKeys no_keys;
-  pc::Machine machine(config, engine_only, no_keys);
-  if (machine.loader().exec("C:\\KORVAN\\KVRTI.EXE", "") != 0 || client::engine_installed(machine) != 1) {
-    std::cerr << "korvane: the sample files were not written: the engine did not start\n";
-    return;
-  }
-  kvmain::Outcome written = kvmain::write_sample_data(machine, "C:\\KORVAN\\SAMPLE\\");
-  if (!written.ok()) std::cerr << "korvane: the sample files were not written: " << written.message << "\n";
-  client::RemoveEngine(machine);
-  if (written.ok()) write_first_site_file(machine);
+  write_sample_files_on(home / "C", "\\KORVAN\\", "\\KORVAN\\SAMPLE\\", write_first_site_file);
 }
 
 }  // namespace
+
+bool write_sample_files_on(const fs::path& drive_folder, const std::string& program_dir, const std::string& sample_dir,
+                           const std::function<void(pc::Machine&)>& then) {
+  pc::ProgramRegistry engine_only;
+  engine::register_engine(engine_only);
+  pc::MachineConfig config;
+  config.drives.push_back(pc::DriveSpec{'C', {drive_folder}, false});
+  pc::NoKeys no_keys;
+  pc::Machine machine(config, engine_only, no_keys);
+  if (machine.loader().exec("C:" + program_dir + "KVRTI.EXE", "") != 0 || client::engine_installed(machine) != 1) {
+    std::cerr << "korvane: the sample files were not written: the engine did not start\n";
+    return false;
+  }
+  kvmain::Outcome written = kvmain::write_sample_data(machine, "C:" + sample_dir);
+  if (!written.ok()) std::cerr << "korvane: the sample files were not written: " << written.message << "\n";
+  client::RemoveEngine(machine);
+  if (written.ok() && then) then(machine);
+  return written.ok();
+}
 
 bool set_up_home(const fs::path& home, const pc::ProgramRegistry& programs) {
   fs::path korvan = home / "C" / "KORVAN";

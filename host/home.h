@@ -9,6 +9,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "host/command_line.h"
@@ -25,5 +27,12 @@ std::vector<pc::DriveSpec> drive_set(const Options& options, const std::filesyst
 // Creates HOME/C/KORVAN with a program file for every built-in program and the sample folder, when
 // they are missing. Returns true when this was the first run.
 bool set_up_home(const std::filesystem::path& home, const pc::ProgramRegistry& programs);
+
+// Writes the sample files into `sample_dir` ("\KORVAN\SAMPLE\") of the disk in `drive_folder`, on a
+// PC of their own with that disk as C: and the engine started from its program file in
+// `program_dir` ("\KORVAN\"); `then` runs on that PC afterwards when they were written. A failure
+// is reported on standard error; the result says whether they were written.
+bool write_sample_files_on(const std::filesystem::path& drive_folder, const std::string& program_dir,
+                           const std::string& sample_dir, const std::function<void(pc::Machine&)>& then = nullptr);
 
 }  // namespace kv::host

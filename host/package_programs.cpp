@@ -5,6 +5,8 @@
 #include "engine/kvrti.h"
 #include "export/kvexport.h"
 #include "import/kvimport.h"
+#include "install/absent_programs.h"
+#include "install/kvinstal.h"
 #include "kvmain/kvmain.h"
 #include "start/kvstart.h"
 
@@ -17,6 +19,8 @@ void register_package_programs(pc::ProgramRegistry& programs) {
   import::register_kvimport(programs);
   exporter::register_kvexport(programs);
   kvmain::register_main_menu(programs);
+  install::register_kvinstal(programs);
+  install::register_absent_programs(programs);
 }
 
 }  // namespace kv::host

@@ -9,6 +9,7 @@
 #include "common/text_utils.h"
 #include "formats/delimited_common.h"
 #include "formats/text_lines.h"
+#include "import/import_exits.h"
 #include "import/options_screen.h"
 #include "import/progress_screens.h"
 
@@ -62,6 +63,7 @@ void apply_examination(FieldTable& t, const formats::DelimitedExamination& found
 }
 
 void show_limit_message(ImportProgram& p) {
+  p.target.Flush();  // what the message reports as imported is on disk, with its count
   common::Screen& s = p.screen();
   s.at(kLimitRow, 1);
   s.print_in(common::Colour::kBright, 3, "Only the first 65535 rows were imported: a database holds no more records.");
@@ -125,10 +127,11 @@ bool DelimitedImport::examine(ImportProgram& p) {
     t.FieldCount = settings.fields_per_record;
     return true;
   }
-  const std::unique_ptr<DosSource> source = OpenSource(p);
+  const std::unique_ptr<TextSource> source = OpenTextSource(p);
   if (!source) return false;
   formats::ExamineRequest request{names, examining, [&p](uint32_t row) { ShowProgress(p.screen(), row); }};
   const formats::DelimitedExamination found = formats::examine_delimited(*source, settings, request);
+  if (found.rows == 0) ShowEmptyFile(p);  // a table of no fields would be all there is to adjust
   apply_examination(t, found, examining);
   if (!settings.has_line_ends) {
     t.FieldCount = settings.fields_per_record;
@@ -141,7 +144,7 @@ bool DelimitedImport::examine(ImportProgram& p) {
 }
 
 bool DelimitedImport::open_for_transfer(ImportProgram& p) {
-  source_ = OpenSource(p);
+  source_ = OpenTextSource(p);
   return source_ != nullptr;
 }
 
@@ -171,6 +174,7 @@ void DelimitedImport::transfer(ImportProgram& p) {
     p.target.WriteRow(static_cast<uint16_t>(++record));
   }
   p.target.losses().rows_cut_short += reader.rows_cut();
+  note_replaced_characters(p.report, source_->replaced());
   source_.reset();
   if (limit_reached) show_limit_message(p);
 }

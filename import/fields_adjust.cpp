@@ -118,6 +118,9 @@ std::optional<ScreenEnd> confirm(ImportProgram& p) {
   s.blank_line();
   s.print_in(Colour::kBright, 3, "No fields were selected !!   ");
   s.at(kKeyRow, 1);
+  s.use(Colour::kNormal, 1);
+  s.blank_line();  // the key captions go, so that no tail of theirs follows the prompt
+  s.at(kKeyRow, 1);
   common::press_enter(p.console);
   if (p.console.key == common::kEscKey) return ScreenEnd::kBack;
   s.at(kKeyRow, 1);

@@ -12,6 +12,7 @@ using common::Colour;
 constexpr int kMessageRow = 24;
 constexpr int kReportRow = 5;  // "Records written: " and the report's lines below it
 constexpr int kFormatPromptCol = 30;
+constexpr int kEmptyFileRow = 3;
 
 void program_disk_prompt(ImportProgram& p) {
   p.screen().clear_screen();
@@ -60,6 +61,17 @@ void FinishImport(ImportProgram& p) {
 void ShowFormatError(ImportProgram& p, int message_row) {
   common::close_all_files(p.exits);
   p.screen().at(message_row + 2, kFormatPromptCol);
+  common::press_enter(p.console);
+  ReturnToMainMenu(p);
+}
+
+void ShowEmptyFile(ImportProgram& p) {
+  common::close_all_files(p.exits);
+  common::Screen& s = p.screen();
+  s.clear_screen();
+  s.at(kEmptyFileRow, 1);
+  s.print_in(Colour::kBright, 3, "Empty file !!!");
+  s.at(kEmptyFileRow + 2, 1);
   common::press_enter(p.console);
   ReturnToMainMenu(p);
 }

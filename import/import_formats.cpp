@@ -4,6 +4,8 @@
 #include "import/dbase2_import.h"
 #include "import/delimited_import.h"
 #include "import/lotus_import.h"
+#include "import/pellmark_import.h"
+#include "import/pfs_import.h"
 
 namespace kv::import {
 namespace {
@@ -11,14 +13,14 @@ namespace {
 // One line a format, in menu order.
 // clang-format off
 constexpr ImportFormatEntry kFormats[] = {
-    {'A', "Pellmark II", nullptr},
+    {'A', "Pellmark II", &make_import<PellmarkImport>},
     {'L', "Lotus 1-2-3 / Symphony Worksheet", &make_import<LotusImport>},
     {'S', "SYLK (Multiplan) file", nullptr},
     {'D', "DBase II file", &make_import<Dbase2Import>},
     {'V', "VisiCalc / DIF file", nullptr},
     {'C', "Character Separated ASCII File", &make_import<DelimitedImport>},
     {'T', "Table ASCII File", nullptr},
-    {'P', "PFS file", nullptr},
+    {'P', "PFS file", &make_import<PfsImport>},
 };
 // clang-format on
 

@@ -81,13 +81,13 @@ void draw_frame(common::Console& c, const std::string& order_name) {
 Outcome draw_page(common::Console& c, const std::vector<uint16_t>& order, size_t first, const RecordReader& read) {
   common::Screen& s = c.screen;
   RecordView view;
+  Outcome outcome;
   for (int row = 0; row < kRowsPerPage; ++row) {
     const size_t at = first + static_cast<size_t>(row);
     std::string line;
-    if (at < order.size()) {
-      Outcome got = read(order[at], view);
-      if (!got.ok()) return got;
-      line = browse_row(c.shared, order[at], view);
+    if (at < order.size() && outcome.ok()) {
+      outcome = read(order[at], view);
+      if (outcome.ok()) line = browse_row(c.shared, order[at], view);
     }
     s.at(kFirstRow + row, 1);
     s.print_in(common::Colour::kNormal, 1, padded(line, static_cast<int>(kScreenWidth)));
@@ -99,7 +99,7 @@ Outcome draw_page(common::Console& c, const std::vector<uint16_t>& order, size_t
                         std::to_string(order.size()),
                     static_cast<int>(kScreenWidth)));
   common::hide_cursor(c.pc);
-  return {};
+  return outcome;
 }
 
 }  // namespace
@@ -110,8 +110,10 @@ Outcome browse_screen(common::Console& c, const std::string& order_name, const s
   size_t first = 0;
   draw_frame(c, order_name);
   for (;;) {
+    // A record that cannot be read (a file cut short) ends the page: the records before it stay on
+    // the screen while the problem is shown, and the user can still page back or leave.
     Outcome drawn = draw_page(c, order, first, read);
-    if (!drawn.ok()) return drawn;
+    if (!drawn.ok()) show_problem(c, drawn.message);
     common::get_key(c);
     const common::SharedBlock& b = c.shared;
     if (c.key == common::kEscKey) return {};

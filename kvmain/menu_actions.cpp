@@ -110,6 +110,7 @@ Outcome MainMenu::accept_index(std::vector<FormField>& fields) {
   if (common::check_name_characters(name) != common::NameVerdict::kAccepted) {
     return Outcome::failed("An index name is 1 to 8 letters, digits or $");
   }
+  if (common::is_device_name(name)) return Outcome::failed(name + " is the name of a DOS device, not of a file");
   if (indexes_.contains(name)) return Outcome::failed(shared_.database_name + " already has the index " + name);
   IndexPlan plan{name, fields[1].text, CompileExpression(fields[1].text, shared_)};
   if (!plan.compiled.ok()) return Outcome::failed("Key expression: " + plan.compiled.message());

@@ -81,6 +81,29 @@ std::optional<Form> host_name_form(std::string_view host_name) {
   return component_form(host_name, false, nullptr);
 }
 
+Form short_name_form(std::string_view host_name, int n) {
+  const size_t dot = host_name.rfind('.');
+  const bool has_ext = dot != std::string_view::npos && dot > 0;
+  auto accepted = [](std::string_view part, size_t limit) {
+    std::string kept;
+    for (char c : part) {
+      if (kept.size() == limit) break;
+      if (valid_name_char(c) && c != '.') kept += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return kept;
+  };
+  const std::string tail = "~" + std::to_string(n);
+  std::string name = accepted(has_ext ? host_name.substr(0, dot) : host_name, 8 - tail.size());
+  if (name.empty()) name = "FILE";
+  name = name.substr(0, 8 - tail.size()) + tail;
+  const std::string ext = has_ext ? accepted(host_name.substr(dot + 1), 3) : std::string();
+  Form form;
+  form.fill(' ');
+  std::copy(name.begin(), name.end(), form.begin());
+  std::copy(ext.begin(), ext.end(), form.begin() + 8);
+  return form;
+}
+
 std::optional<Form> path_name_form(std::string_view component) { return component_form(component, false, nullptr); }
 
 std::optional<Form> template_form(std::string_view component, bool* wild) {

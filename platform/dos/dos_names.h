@@ -9,7 +9,8 @@
 // Three ways in:
 //   host_name_form     a host file name; only names that are valid 8.3 names as they stand (one to
 //                      eight name characters, at most one dot followed by one to three characters, no
-//                      character DOS refuses) have a form; all others are invisible to DOS.
+//                      character DOS refuses) have a form of their own; the others get a generated
+//                      short name (short_name_form, numbered by the directory listing).
 //   path_name_form     a component of a DOS path as a program gives it: lower case is raised, a longer
 //                      name or extension is cut to 8 and 3 characters (as DOS does); wildcards refused.
 //   template_form      the last component of a search path: as path_name_form, but "?" stays and "*"
@@ -40,6 +41,11 @@ bool valid_name_char(char c);
 bool is_terminator(char c);
 
 std::optional<Form> host_name_form(std::string_view host_name);
+// The generated short name of a host name that is no 8.3 name, with tail number `n` (1..): the
+// first six characters DOS accepts of the name before its last dot, upper case, then "~" and n
+// (fewer name characters as n grows), and the first three accepted characters after that dot
+// ("my long name.csv" with 1 is "MYLONG~1.CSV"). A name with no accepted character is "FILE".
+Form short_name_form(std::string_view host_name, int n);
 std::optional<Form> path_name_form(std::string_view component);
 // nullopt for an invalid template; `wild` tells whether it holds any "?".
 std::optional<Form> template_form(std::string_view component, bool* wild = nullptr);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <system_error>
 
 namespace kv::pc::dosfs {
@@ -21,6 +23,33 @@ std::optional<bool> classify(const fs::path& path, fs::file_status link_status, 
   if (fs::is_regular_file(status)) return false;
   if (fs::is_directory(status)) return true;
   return std::nullopt;
+}
+
+// The short names given so far: directory -> host name -> DOS name.
+std::map<std::string, std::map<std::string, dos_names::Form>>& short_names() {
+  static std::map<std::string, std::map<std::string, dos_names::Form>> given;
+  return given;
+}
+
+// Short names for the entries of `dir` that have none of their own, appended to `entries`.
+void add_short_names(const fs::path& dir, std::vector<HostEntry>& entries, std::vector<HostEntry> long_names) {
+  std::set<dos_names::Form> taken;
+  for (const HostEntry& e : entries) taken.insert(e.form);
+  std::map<std::string, dos_names::Form>& given = short_names()[dir.string()];
+  for (const auto& [host, form] : given) taken.insert(form);
+  std::sort(long_names.begin(), long_names.end(),
+            [](const HostEntry& a, const HostEntry& b) { return a.host_name < b.host_name; });
+  for (HostEntry& e : long_names) {
+    auto known = given.find(e.host_name);
+    if (known == given.end()) {
+      dos_names::Form form = dos_names::short_name_form(e.host_name, 1);
+      for (int n = 2; taken.count(form) != 0 && n < 100000; ++n) form = dos_names::short_name_form(e.host_name, n);
+      known = given.emplace(e.host_name, form).first;
+      taken.insert(form);
+    }
+    e.form = known->second;
+    entries.push_back(e);
+  }
 }
 
 }  // namespace
@@ -46,17 +75,17 @@ bool host_writable(const fs::path& path) {
 }
 
 std::vector<HostEntry> list_visible(const fs::path& dir, const fs::path& root) {
-  std::vector<HostEntry> entries;
+  std::vector<HostEntry> entries, long_names;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    std::optional<dos_names::Form> form = dos_names::host_name_form(name);
-    if (!form) continue;
     std::error_code status_ec;
     std::optional<bool> directory = classify(it->path(), it->symlink_status(status_ec), root);
     if (status_ec || !directory) continue;
-    entries.push_back(HostEntry{*form, name, *directory});
+    std::optional<dos_names::Form> form = dos_names::host_name_form(name);
+    (form ? entries : long_names).push_back(HostEntry{form.value_or(dos_names::Form{}), name, *directory});
   }
+  if (!long_names.empty()) add_short_names(dir, entries, std::move(long_names));
   std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) {
     std::string da = dos_names::display_name(a.form), db = dos_names::display_name(b.form);
     return da != db ? da < db : a.host_name < b.host_name;

@@ -1,7 +1,11 @@
 // The host side of a DOS directory: which host entries DOS sees, under which names, in which order.
 //
 // Rules:
-//   1. Only regular files and directories whose host name is a valid 8.3 name are visible.
+//   1. Only regular files and directories are visible. A host name that is a valid 8.3 name is the
+//      DOS name; any other gets a generated short name ("my long name.csv" is MYLONG~1.CSV), the
+//      tail numbers given in the byte order of the host names, never one a real name or another
+//      short name of the directory has, and kept for the life of the process, so that a file keeps
+//      its short name while others come and go.
 //   2. A symbolic link is followed only when its target lies inside the drive's root folder; links
 //      that lead outside (or nowhere) are invisible, so no DOS path can leave the drive.
 //   3. Names are compared without regard to case; when several host names give the same DOS name

@@ -46,10 +46,13 @@ class KeyScriptError : public std::runtime_error {
   KeyScriptError(int line, int column, const std::string& what);
   int line() const { return line_; }
   int column() const { return column_; }
+  // The fault without its place ("unknown key name {Foo}").
+  const std::string& reason() const { return reason_; }
 
  private:
   int line_ = 0;
   int column_ = 0;
+  std::string reason_;
 };
 
 KeyScript parse_key_script(std::string_view text);

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dos/file_system.h"
+#include "platform/dos/kernel.h"
 #include "platform/frontend/curses_output.h"
 #include "platform/frontend/screen_text.h"
 #include "platform/frontend/terminal_keys.h"
@@ -141,6 +143,7 @@ BiosKey TerminalFrontEnd::wait_key(Machine& pc) {
   for (;;) {
     term::CursesKeys::Event event = session_->keys.read(kWaitSliceMs);
     check_signals();
+    swap_diskette(pc, event.swap_drive);
     if (event.resized) {
       too_small_ = false;  // shows the notice again at the new size, or the screen
       painter_.invalidate();
@@ -156,6 +159,7 @@ std::optional<BiosKey> TerminalFrontEnd::poll_key(Machine& pc) {
   if (!session_->active) return std::nullopt;
   repaint(pc, false);
   term::CursesKeys::Event event = session_->keys.read(0);
+  swap_diskette(pc, event.swap_drive);
   if (event.resized) {
     too_small_ = false;
     painter_.invalidate();
@@ -163,6 +167,11 @@ std::optional<BiosKey> TerminalFrontEnd::poll_key(Machine& pc) {
   }
   if (too_small_) return std::nullopt;
   return event.key;
+}
+
+// F12 / F11: the next diskette in A: / B:; a drive with a single folder has none, and beeps.
+void TerminalFrontEnd::swap_diskette(Machine& pc, char drive) {
+  if (drive != 0 && !pc.dos().files().swap_diskette(drive)) beep();
 }
 
 void TerminalFrontEnd::idle(Machine& pc) {

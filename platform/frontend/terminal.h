@@ -7,7 +7,7 @@
 //   2. A terminal smaller than 80 x 25 shows a notice instead of the screen, and the screen comes back
 //      when the terminal is made large enough; keys typed meanwhile are dropped.
 //   3. Keys arrive as the BIOS gives them (terminal_keys.h); a lone Esc is told from a key sequence
-//      within 25 ms.
+//      within 25 ms. F12 and F11 put the next diskette in A: and B: ({swap A} of a key script).
 //   4. The terminal is given back on every way out: the destructor, finish, exit(), a crash signal.
 //      SIGHUP, SIGTERM and SIGINT make the next wait_key, poll_key, idle or safe_point give the terminal back and
 //      throw TerminalClosed, so the host can close its files first (terminal_signals.h).
@@ -55,6 +55,7 @@ class TerminalFrontEnd final : public FrontEnd {
   void check_signals();
   void repaint(Machine& pc, bool now);
   void show_too_small();
+  void swap_diskette(Machine& pc, char drive);
   void leave();
 
   std::unique_ptr<Session> session_;

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "platform/frontend/cp437.h"
+#include "charset/cp437.h"
 #include "platform/frontend/keys.h"
 
 namespace kv::pc::term {
@@ -104,10 +104,16 @@ std::optional<BiosKey> key_from_curses_code(int code) {
   }
 }
 
+std::optional<char> diskette_swap_drive(int code) {
+  if (code == KEY_F(12)) return 'A';
+  if (code == KEY_F(11)) return 'B';
+  return std::nullopt;
+}
+
 std::optional<BiosKey> key_from_character(char32_t character) {
   if (character == '\r' || character == '\n') return kEnter;
   if (character == 8 || character == 127) return kBackspace;
-  std::optional<uint8_t> code = to_cp437(character);
+  std::optional<uint8_t> code = charset::to_cp437(character);
   if (!code) return std::nullopt;
   return key_for_character(*code);
 }
@@ -134,6 +140,8 @@ CursesKeys::Event CursesKeys::read(int timeout_ms) {
   if (kind == KEY_CODE_YES) {
     if (c == KEY_RESIZE) {
       event.resized = true;
+    } else if (std::optional<char> drive = diskette_swap_drive(static_cast<int>(c))) {
+      event.swap_drive = *drive;
     } else {
       event.key = key_from_curses_code(static_cast<int>(c));
     }

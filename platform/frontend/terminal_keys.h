@@ -31,6 +31,10 @@ std::optional<BiosKey> sequence_key(std::string_view bytes);
 // The key for an ncurses key code (KEY_UP, KEY_F(10), an extra code ...); none for keys the PC lacks.
 std::optional<BiosKey> key_from_curses_code(int code);
 
+// The diskette drive whose next diskette a front-end key puts in (F12: A:, F11: B:); none for
+// other codes. These keys reach no program: the PC has no F11 or F12.
+std::optional<char> diskette_swap_drive(int code);
+
 // The key for a typed character: Enter for CR and LF, Backspace for BS and DEL, the other controls
 // as Ctrl-letters, a Unicode character by its code page 437 code; none outside code page 437.
 std::optional<BiosKey> key_from_character(char32_t character);
@@ -43,6 +47,7 @@ class CursesKeys {
 
   struct Event {
     std::optional<BiosKey> key;
+    char swap_drive = 0;  // a diskette swap asked for (diskette_swap_drive)
     bool resized = false;
     bool input = false;  // something was read (a key, or bytes that were no key)
   };

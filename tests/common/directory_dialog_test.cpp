@@ -50,6 +50,16 @@ TEST(DialogName, OnlyLettersDigitsAndDollarAreAccepted) {
   for (const auto& [name, verdict] : cases) EXPECT_EQ(common::check_name_characters(name), verdict) << name;
 }
 
+TEST(DialogName, DeviceNamesAreKnownWithOrWithoutExtension) {
+  for (const char* name :
+       {"CON", "con", "NUL", "PRN", "AUX", "COM1", "COM4", "LPT1", "LPT3", "CLOCK$", "CON.DBF", "lpt2.txt"}) {
+    EXPECT_TRUE(common::is_device_name(name)) << name;
+  }
+  for (const char* name : {"CONS", "COM5", "LPT4", "COM", "NULL", "XCON", "SALES"}) {
+    EXPECT_FALSE(common::is_device_name(name)) << name;
+  }
+}
+
 void make_files(const fs::path& folder, const std::string& prefix, int count, const std::string& extension) {
   for (int i = 1; i <= count; ++i) {
     char name[16];
@@ -157,6 +167,20 @@ TEST(DirectoryDialog, RefusesTheCurrentDatabaseIllegalAndEmptyNames) {
   EXPECT_EQ(rig.error_beeps(), 3);
   EXPECT_EQ(out.end, ScreenEnd::kContinue);
   EXPECT_EQ(out.d.dlg_name, "AB$");
+}
+
+TEST(DirectoryDialog, RefusesADeviceNameBeforeAnythingIsOpened) {
+  ProgramRig rig("con{Enter}{Enter}{#127}{#127}{#127}lpt1{Enter}{Enter}{#127}{#127}{#127}{#127}ok{Enter}");
+  const DialogOutcome out = run_dialog(rig);
+  bool con = false, lpt1 = false;
+  for (const std::string& shot : rig.snapshots()) {
+    con = con || shows(shot, "CON is the name of a DOS device, not of a file!");
+    lpt1 = lpt1 || shows(shot, "LPT1 is the name of a DOS device, not of a file!");
+  }
+  EXPECT_TRUE(con);
+  EXPECT_TRUE(lpt1);
+  EXPECT_EQ(out.end, ScreenEnd::kContinue);
+  EXPECT_EQ(out.d.dlg_name, "OK");
 }
 
 TEST(DirectoryDialog, TheCurrentDatabaseNameIsAllowedInAnotherDirectory) {

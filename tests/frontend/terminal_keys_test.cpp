@@ -127,16 +127,20 @@ class PipeTerminal {
   }
   bool ready() const { return screen_ != nullptr; }
 
-  // The keys ncurses and the decoder make of `bytes`; reads until nothing more arrives.
+  // The keys ncurses and the decoder make of `bytes`; reads until nothing more arrives. The
+  // diskette swaps asked for on the way are in `swaps`.
   std::vector<BiosKey> type(const std::string& bytes) {
+    swaps.clear();
     if (write(fds_[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return {};
     std::vector<BiosKey> keys;
     for (;;) {
       CursesKeys::Event event = keys_.read(60);
       if (!event.input) return keys;
       if (event.key) keys.push_back(*event.key);
+      if (event.swap_drive != 0) swaps.push_back(event.swap_drive);
     }
   }
+  std::string swaps;
 
  private:
   int fds_[2] = {-1, -1};
@@ -165,6 +169,17 @@ TEST(TerminalKeysThroughNcurses, XtermAndTmuxSequences) {
                         {"\x1b[1;2P", {}}}) {
     EXPECT_EQ(terminal.type(c.bytes), c.keys) << c.bytes;
   }
+}
+
+// F12 and F11 change the diskette in A: and B: and are no key of the PC; the keys around them arrive.
+TEST(TerminalKeysThroughNcurses, F12AndF11SwapDiskettesInsteadOfGivingKeys) {
+  EXPECT_EQ(diskette_swap_drive(KEY_F(12)), std::optional<char>('A'));
+  EXPECT_EQ(diskette_swap_drive(KEY_F(11)), std::optional<char>('B'));
+  EXPECT_EQ(diskette_swap_drive(KEY_F(10)), std::nullopt);
+  PipeTerminal terminal("xterm-256color");
+  ASSERT_TRUE(terminal.ready()) << "no xterm-256color terminfo entry";
+  EXPECT_EQ(terminal.type("x\x1b[24~y\x1b[23~"), (std::vector<BiosKey>{{'x', 0x2D}, {'y', 0x15}}));
+  EXPECT_EQ(terminal.swaps, "AB");
 }
 
 TEST(TerminalKeysThroughNcurses, LinuxConsoleSequences) {

@@ -70,8 +70,8 @@ TEST(CommandLine, ParsesDrivesWithDiskettesAndReadOnly) {
 // A value after "=" is the same value as in the next argument; parsing starts afresh every time.
 TEST(CommandLine, ValuesAfterEqualsReadAsValuesAfterASpace) {
   const std::vector<std::vector<std::string>> forms = {
-      {"--home", "/h", "--drive", "d=/x:ro", "--memory", "256", "--cwd", "D:\\W", "--keys", "k", "KVMAIN", "--mono"},
-      {"--home=/h", "--drive=d=/x:ro", "--memory=256", "--cwd=D:\\W", "--keys=k", "KVMAIN", "--mono"},
+      {"--home", "/h", "--drive", "d=/x:ro", "--memory", "256", "--cwd", "D:\\W", "--keys", "k", "KVMAIN", "/M"},
+      {"--home=/h", "--drive=d=/x:ro", "--memory=256", "--cwd=D:\\W", "--keys=k", "KVMAIN", "/M"},
   };
   for (const std::vector<std::string>& form : forms) {
     SCOPED_TRACE(form[0]);
@@ -83,9 +83,8 @@ TEST(CommandLine, ValuesAfterEqualsReadAsValuesAfterASpace) {
     EXPECT_EQ(o.memory_kb, 256u);
     EXPECT_EQ(o.cwd, "D:\\W");
     EXPECT_EQ(o.keys_file, "k");
-    EXPECT_FALSE(o.mono);  // after PROGRAM: an argument of the program
     EXPECT_EQ(o.program, "KVMAIN");
-    EXPECT_EQ(o.arguments, std::vector<std::string>{"--mono"});
+    EXPECT_EQ(o.arguments, std::vector<std::string>{"/M"});  // after PROGRAM: an argument of the program
   }
   const Options after_dashes = parse_command_line({"--quiet", "--", "--help"});
   EXPECT_TRUE(after_dashes.quiet);
@@ -93,6 +92,22 @@ TEST(CommandLine, ValuesAfterEqualsReadAsValuesAfterASpace) {
   EXPECT_EQ(after_dashes.program, "--help");
   EXPECT_EQ(parse_command_line({"-"}).program, "-");
   EXPECT_TRUE(parse_command_line({}).program.empty());
+}
+
+// One of the command's own options after PROGRAM was meant for the command: it is refused rather
+// than handed to the program.
+TEST(CommandLine, OwnOptionsAfterTheProgramAreRefused) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"NOSUCH", "--keys", "f"}, {"KVMAIN", "A:", "--mono"}, {"KVMAIN", "--screens=s"}}) {
+    try {
+      parse_command_line(args);
+      ADD_FAILURE() << args.back() << " was taken as an argument";
+    } catch (const UsageError& e) {
+      EXPECT_NE(std::string(e.what()).find("options go before PROGRAM"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(args[0]), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(parse_command_line({"KVINSTAL", "C", "--other"}).arguments, (std::vector<std::string>{"C", "--other"}));
 }
 
 TEST(CommandLine, DriveSizesAndReadOnlyInEitherOrder) {

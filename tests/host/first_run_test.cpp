@@ -45,5 +45,34 @@ TEST(FirstRun, SetsUpTheHomeAndLeavesByEscAtTheOpeningPause) {
   EXPECT_NE(last.find("ALWAYS exit from Korvane by using the \"Quit\" command"), std::string::npos) << last;
 }
 
+// A snapshot folder used before: the earlier run's snapshots go, other files stay.
+TEST(FirstRun, TheSnapshotFolderHoldsOnlyThisRunsSnapshots) {
+  test::TempDir dir;
+  const std::filesystem::path screens = dir.path() / "s";
+  std::filesystem::create_directories(screens);
+  for (const char* old : {"0001.txt", "0099.txt", "final.txt", "notes.txt"}) std::ofstream(screens / old) << "old";
+  const std::filesystem::path keys = dir.path() / "keys";
+  std::ofstream(keys) << "{Poll}{Esc}";
+  std::ostringstream out, err;
+  ASSERT_EQ(run_korvane({"--home", (dir.path() / "home").string(), "--keys", keys.string(), "--screens",
+                         screens.string()},
+                        out, err),
+            kExitDos)
+      << err.str();
+  EXPECT_FALSE(std::filesystem::exists(screens / "0099.txt"));
+  EXPECT_NE(file_bytes(screens / "final.txt"), "old");
+  EXPECT_EQ(file_bytes(screens / "notes.txt"), "old");
+}
+
+// A fault in a key script is reported once with its place: FILE:LINE:COLUMN: what.
+TEST(FirstRun, AKeyScriptFaultNamesItsPlaceOnce) {
+  test::TempDir dir;
+  const std::filesystem::path keys = dir.path() / "keys";
+  std::ofstream(keys) << "ab{Entr}";
+  std::ostringstream out, err;
+  EXPECT_EQ(run_korvane({"--home", (dir.path() / "home").string(), "--keys", keys.string()}, out, err), kExitUsage);
+  EXPECT_EQ(err.str(), "korvane: " + keys.string() + ":1:3: unknown key name {Entr}\n");
+}
+
 }  // namespace
 }  // namespace kv::host

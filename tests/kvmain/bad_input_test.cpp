@@ -65,6 +65,8 @@ const BadCase kCases[] = {
      "Key expression: Missing ) at position 11"},
     {"index name with a blank", nullptr, "CUSTOMER", "XCa b{Enter}NAME{F10}{Enter}{Esc}Q",
      "An index name is 1 to 8 letters, digits or $"},
+    {"index name of a device", nullptr, "CUSTOMER", "XCcon{Enter}UPPER(NAME){F10}{Enter}{Esc}Q",
+     "CON is the name of a DOS device, not of a file"},
     {"index name in use", nullptr, "CUSTOMER", "XCcustname{Enter}NAME{F10}{Enter}{Esc}Q",
      "CUSTOMER already has the index CUSTNAME"},
     {"condition that is not logical", nullptr, "CUSTOMER", "FNAME{F10}{Enter}{Esc}Q",
@@ -111,6 +113,26 @@ TEST(MainMenuBadInput, FailedSelectionKeepsTheCurrentDatabase) {
   EXPECT_EQ(rig.exports[0].database_name, "CUSTOMER");
   EXPECT_EQ(rig.exports[0].index_number, 2);
   EXPECT_EQ(rig.exports[0].record_count, 12);
+}
+
+// A database whose file was cut short after its third record: Browse shows the records it can read,
+// then says why the rest is missing.
+TEST(MainMenuBadInput, BrowseOfATruncatedDatabaseShowsWhatCanBeRead) {
+  MenuRig rig("B{Enter}{Esc}Q", {"CUT", 0});
+  const std::string parts = file_bytes(rig.sample() / "PARTS.DBF");
+  const size_t header = static_cast<uint8_t>(parts[8]) | static_cast<size_t>(static_cast<uint8_t>(parts[9])) << 8;
+  const size_t record = static_cast<uint8_t>(parts[10]) | static_cast<size_t>(static_cast<uint8_t>(parts[11])) << 8;
+  write_bytes(rig.sample() / "CUT.DBF", parts.substr(0, header + 3 * record));
+  rig.run();
+  EXPECT_TRUE(rig.ended_at_dos);
+  const int browse = rig.find_wait("B r o w s e");
+  ASSERT_GE(browse, 0);
+  const auto at = static_cast<size_t>(browse);
+  EXPECT_EQ(rig.row(at, 5).substr(0, 6), "     1");
+  EXPECT_EQ(rig.row(at, 7).substr(0, 6), "     3");
+  EXPECT_EQ(rig.row(at, 8).substr(0, 6), "      ");
+  EXPECT_EQ(rig.row(at, 25).substr(0, 23), "Press Enter to Continue");
+  EXPECT_NE(rig.row(at, 24).find("record 4"), std::string::npos) << rig.row(at, 24);
 }
 
 }  // namespace

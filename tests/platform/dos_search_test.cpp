@@ -104,15 +104,16 @@ struct SearchCase {
 };
 
 const SearchCase kCases[] = {
-    {"*.DBF", 0, {"SALES.DBF", "STOCK.DBF"}},
-    {"*.DBF", 0x10, {"OLD.DBF", "SALES.DBF", "STOCK.DBF"}},
+    // A host name that is no 8.3 name is found under its short name.
+    {"*.DBF", 0, {"LONGFI~1.DBF", "SALES.DBF", "STOCK.DBF"}},
+    {"*.DBF", 0x10, {"LONGFI~1.DBF", "OLD.DBF", "SALES.DBF", "STOCK.DBF"}},
     {"KVIMPORT.S2?", 0, {"KVIMPORT.S2", "KVIMPORT.S2A", "KVIMPORT.S2B"}},
     {"*.", 0, {"README"}},
     {"*.", 0x10, {".", "..", "README", "SUBDIR"}},
     {"????????.???",
      0,
-     {"KVIMPORT.S2", "KVIMPORT.S2A", "KVIMPORT.S2B", "KVIMPORT.S3A", "NOTES.TXT", "README", "SALES.DBF", "SALES.DBT",
-      "STOCK.DBF"}},
+     {"KVIMPORT.S2", "KVIMPORT.S2A", "KVIMPORT.S2B", "KVIMPORT.S3A", "LONGFI~1.DBF", "NOTES.TXT", "README",
+      "SALES.DBF", "SALES.DBT", "STOCK.DBF"}},
     {"S*.DB?", 0, {"SALES.DBF", "SALES.DBT", "STOCK.DBF"}},
     {"sales.dbt", 0, {"SALES.DBT"}},
     {"SUBDIR", 0, {}},
@@ -185,13 +186,33 @@ TEST_F(DosSearch, ASearchLivesInItsDtaSoTwoSearchesInterleave) {
   next.set_ah(0x4F);
   set_dta(kDta);
   EXPECT_FALSE(call21(m(), next).carry);
-  EXPECT_EQ(dta_name(kDta), "STOCK.DBF");
+  EXPECT_EQ(dta_name(kDta), "SALES.DBF");  // after LONGFI~1.DBF
   set_dta(kOtherDta);
   EXPECT_FALSE(call21(m(), next).carry);
   EXPECT_EQ(dta_name(kOtherDta), "KVIMPORT.S2A");
   // A DTA no search was started in has nothing to continue.
   m().memory().fill(scratch_.at(kOtherDta), 0, 43);
   EXPECT_EQ(call21(m(), next).ax, 18);
+}
+
+TEST_F(DosSearch, HostNamesThatAreNo83NamesHaveShortNamesThatStay) {
+  const fs::path sample = pc_.folder('C') / "SAMPLE";
+  std::ofstream(sample / "my long name.csv") << "a,b\r\n";
+  std::ofstream(sample / "My Long Notes.csv") << "x";
+  std::ofstream(sample / "Long Name.dbf") << "y";
+  EXPECT_EQ(by_handle("C:\\SAMPLE\\*.CSV", 0), (Names{"MYLONG~1.CSV", "MYLONG~2.CSV"}));
+  // A later file with the same beginning gets a new number; the ones given stay.
+  std::ofstream(sample / "A my long.csv") << "z";
+  std::ofstream(sample / "MYLONG~3.CSV") << "real";
+  EXPECT_EQ(by_handle("C:\\SAMPLE\\*.CSV", 0),
+            (Names{"AMYLON~1.CSV", "MYLONG~1.CSV", "MYLONG~2.CSV", "MYLONG~3.CSV"}));
+  pc::dos::Result opened = pc::dos::open(m(), "C:\\SAMPLE\\MYLONG~2.CSV", 0);
+  ASSERT_TRUE(opened.ok());
+  std::array<uint8_t, 8> bytes{};
+  // MYLONG~1 is "My Long Notes.csv", whose capitals sort first; ~2 is "my long name.csv".
+  EXPECT_EQ(pc::dos::read(m(), static_cast<uint16_t>(opened.value), bytes).value, 5u);
+  pc::dos::close(m(), static_cast<uint16_t>(opened.value));
+  EXPECT_EQ(bytes[0], 'a');
 }
 
 TEST_F(DosSearch, FilesMadeThroughDosAppearInTheNextSearch) {
