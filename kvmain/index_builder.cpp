@@ -7,6 +7,7 @@
 #include "client/engine_client.h"
 #include "client/far_memory.h"
 #include "common/basic_file_io.h"
+#include "common/text_utils.h"
 #include "kvmain/record_evaluation.h"
 
 namespace kv::kvmain {
@@ -53,6 +54,21 @@ class KeyBatches {
   std::string batch_;
 };
 
+// The field whose bytes are the key as they stand, when the expression names one character field
+// whose width is the key length (the evaluator would give exactly its bytes); 0 for any other key.
+int plain_field_key(const common::SharedBlock& shared, const IndexPlan& plan) {
+  if (plan.compiled.key_type != 'C') return 0;
+  const std::string name = common::upper_cased(common::trim(plan.expression));
+  for (int n = 1; n <= shared.field_count && n < common::kFieldSlots; ++n) {
+    const auto at = static_cast<size_t>(n);
+    if (shared.field_name[at] == name && shared.field_type[at] == 'C' &&
+        shared.field_length[at] == plan.compiled.key_length) {
+      return n;
+    }
+  }
+  return 0;
+}
+
 // Collects the key of every record and builds the index from them; the first failure ends it.
 Outcome add_every_key(pc::Machine& pc, common::SharedBlock& shared, CurrentDatabase& database, const IndexPlan& plan,
                       int16_t slot, const IndexProgress& progress) {
@@ -60,13 +76,16 @@ Outcome add_every_key(pc::Machine& pc, common::SharedBlock& shared, CurrentDatab
   const uint16_t count = shared.record_count;
   KeyBatches batches(pc, slot, plan.compiled.key_length);
   if (!batches.ready()) return Outcome::failed("Not enough memory to build index " + plan.name);
+  const int field = plain_field_key(shared, plan);
   RecordView view;
   for (uint32_t record = 1; record <= count; ++record) {
     const auto number = static_cast<uint16_t>(record);
     Outcome read = database.read(number, view);
     if (!read.ok()) return read;
-    const expr::EvalOutputs result = evaluate_record(shared, services, plan.compiled.code, view, false);
-    if (batches.add(number, key_bytes(plan.compiled.key_type, plan.compiled.key_length, result)) != 0) {
+    const std::string key = field != 0 ? view.values[static_cast<size_t>(field - 1)]
+                                       : key_bytes(plan.compiled.key_type, plan.compiled.key_length,
+                                                   evaluate_record(shared, services, plan.compiled.code, view, false));
+    if (batches.add(number, key) != 0) {
       return Outcome::failed("Cannot add the key of record " + std::to_string(record) + ": " +
                              engine_reason(pc, shared));
     }
