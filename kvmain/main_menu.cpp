@@ -51,7 +51,8 @@ MainMenu::MainMenu(pc::Machine& pc)
       files_(pc),
       exits_(console_, files_),
       database_(pc, shared_),
-      indexes_(pc, shared_) {
+      indexes_(pc, shared_),
+      memos_(pc, shared_) {
   console_.quit_action = [this] { restart(); };
 }
 
@@ -133,7 +134,8 @@ Outcome MainMenu::open_database(const std::string& name) {
     Outcome added = indexes_.open(index);
     if (!added.ok() && problem_.empty()) problem_ = added.message;
   }
-  indexes_.set_primary(indexes_.count() > 0 ? 1 : 0);
+  check_open_indexes();
+  restore_primary(description);
   return {};
 }
 
@@ -158,6 +160,7 @@ void MainMenu::offer_recovery(const std::string& name) {
 }
 
 void MainMenu::close_database() {
+  memos_.close();
   indexes_.close_all();
   database_.close();
 }
