@@ -136,7 +136,7 @@ bool edit_focused(common::Console& c, Form& f) {
   edit.width = std::min(edit.max_length, kValueWidth);
   edit.scroll = edit.max_length > kValueWidth;
   edit.initial = f.texts[at(f.focus)];
-  edit.keep_text = true;
+  edit.keep_text = false;
   common::edit_field(c.pc, c.screen.adapter(), edit);
   c.key = common::key_text(edit.key);
   f.texts[at(f.focus)] = edit.text;
