@@ -164,7 +164,14 @@ std::string show_date(std::string_view stored, std::string_view separator) {
 namespace {
 
 // Whole part of a rounded magnitude as digits; in exponent form when it is too large for them.
-std::string whole_part_text(double whole) { return trim_left(number_text(whole)); }
+// Below 10^15 the run time's text is the plain digits, written here at once.
+std::string whole_part_text(double whole) {
+  if (whole < 1e15) {
+    char digits[24];
+    return std::string(digits, std::to_chars(digits, digits + sizeof digits, static_cast<uint64_t>(whole)).ptr);
+  }
+  return trim_left(number_text(whole));
+}
 
 }  // namespace
 

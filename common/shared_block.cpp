@@ -165,6 +165,7 @@ void set_error_groups(SharedBlock& b) {
 
 void set_start_values(SharedBlock& b, const StartValues& found) {
   b.menu_request = 0;
+  b.text_charset = kTextAsFound;
   set_drives_and_paths(b, found);
   set_adapter(b, found.monochrome);
   b.show_help = 1;

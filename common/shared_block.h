@@ -170,7 +170,16 @@ struct SharedBlock {
   float free_string_space = 0;                                     // 75
   int16_t lowest_free_memory = 0;                                  // 76: paragraphs; only ever decreases
   std::array<std::string, kErrorGroups + 1> engine_error_group{};  // 77: 1..5 packed
+  // Beyond the block of the original programs:
+  int16_t text_charset = 0;  // how text files are read and written (kText... below), CONFIG.KV "T"
 };
+
+// `text_charset`: text files are read as UTF-8 when they are UTF-8 and written as code page 437
+// (the start value), written as UTF-8 without or with a byte-order mark, or always 437 both ways.
+inline constexpr int16_t kTextAsFound = 0;
+inline constexpr int16_t kTextUtf8 = 1;
+inline constexpr int16_t kTextUtf8WithMark = 2;
+inline constexpr int16_t kTextAlways437 = 3;
 
 // The key fields in table order: F1..F10, up, down, left, right, Tab, Shift+Tab, Alt+F10, PgUp,
 // PgDn, End, Home, Ins, Del, Ctrl+Home, Ctrl+End, Ctrl+left, Ctrl+right, Ctrl+PgUp, Ctrl+PgDn.

@@ -61,8 +61,10 @@ void Dbase2Export::write_header(TransferRecord& record) {
   }
   writer_.emplace(std::move(fields), record.sink);
   fields_.resize(writer_->fields().size());
-  const auto count = static_cast<uint16_t>(std::clamp(record.RecordCount, 0.0, 65535.0));
-  writer_->WriteHeader(count, today_);
+  cut_.assign(fields_.size(), 0);
+  header_count_ = static_cast<uint16_t>(std::clamp(record.RecordCount, 0.0, 65535.0));
+  written_ = 0;
+  writer_->WriteHeader(header_count_, today_);
   for (std::string& line : left_out_lines(writer_->left_out())) record.report.note(std::move(line));
 }
 
@@ -77,14 +79,27 @@ void Dbase2Export::write_record(TransferRecord& record) {
       dates_[i] = FormatDateForExport(value, b.date_separator);
       texts_.push_back(dates_[i]);
     } else {
+      if (b.field_type[field] == 'M' && value.size() > static_cast<size_t>(writer_->fields()[i].width)) ++cut_[i];
       texts_.push_back(value);
     }
   }
   writer_->WriteRecord(record.deleted, texts_);
+  ++written_;
 }
 
-void Dbase2Export::write_trailer(TransferRecord&) {
-  if (writer_) writer_->Finish();
+void Dbase2Export::write_trailer(TransferRecord& record) {
+  if (!writer_) return;
+  writer_->Finish();
+  if (written_ != header_count_) {
+    record.report.note("The file's header counts " + common::count_text(header_count_) + " records; " +
+                       common::count_text(written_) + " were written.");
+  }
+  for (size_t i = 0; i < cut_.size(); ++i) {
+    if (cut_[i] == 0) continue;
+    record.report.note("Memo field " + writer_->fields()[i].name + ": " + common::count_text(cut_[i]) +
+                       (cut_[i] == 1 ? " text" : " texts") + " cut to " + std::to_string(writer_->fields()[i].width) +
+                       " characters.");
+  }
 }
 
 }  // namespace kv::exporter

@@ -6,8 +6,11 @@
 // exact for this format) and today's date as DOS gives it when the export starts. Only the first 32
 // selected fields, in field-table order, go into the file; the others are named on the Transfer
 // Complete screen. "D" fields are written as month, date separator, day, date separator, year (10
-// characters); records carry "*" when they are marked deleted (the walk delivers deleted records
-// only in the modes All and Deleted).
+// characters); a memo field is written as its text (the export puts it in the values) in a field
+// of 255 characters, and the Transfer Complete screen counts the texts it had to cut. Records carry
+// "*" when they are marked deleted (the walk delivers deleted records only in the modes All and
+// Deleted). When fewer records were written than the header counts (the transfer was stopped with
+// Esc), the header cannot be written again, and the Transfer Complete screen says so.
 #pragma once
 
 #include <optional>
@@ -34,7 +37,10 @@ class Dbase2Export final : public ExportFormat {
  private:
   formats::Dbase2Date today_;
   std::optional<formats::Dbase2Writer> writer_;
-  std::vector<int> fields_;  // the field numbers written, in order
+  std::vector<int> fields_;    // the field numbers written, in order
+  std::vector<int32_t> cut_;   // per field written: memo texts longer than the field
+  uint16_t header_count_ = 0;  // the record count the header holds
+  int32_t written_ = 0;        // records written
   std::vector<std::string> dates_;
   std::vector<std::string_view> texts_;
 };

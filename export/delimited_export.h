@@ -23,6 +23,7 @@ class DelimitedExport final : public ExportFormat {
  public:
   FormatTexts texts() const override;
   bool needs_exact_count() const override { return false; }
+  bool writes_text() const override { return true; }
   ScreenEnd options(common::Console& c) override { return AsciiSettingsScreen(c, settings_); }
   void write_header(TransferRecord& record) override;
   void write_record(TransferRecord& record) override;

@@ -6,8 +6,8 @@
 namespace kv::formats {
 namespace {
 
-// Bytes asked of the source at a time. Only speed depends on it.
-constexpr size_t kPieceBytes = 64 * 1024;
+// Bytes asked of the source at a time: well below 64 KiB, the most one DOS read can report.
+constexpr size_t kPieceBytes = 32 * 1024;
 constexpr uint8_t kLowerCaseBit = 0x20;
 
 uint8_t byte_at(std::string_view bytes, size_t offset) { return static_cast<uint8_t>(bytes[offset]); }
@@ -56,7 +56,7 @@ size_t Dbase2Reader::fill(size_t wanted) {
   }
   while (pending_.size() - start_ < wanted && !source_done_) {
     const size_t old = pending_.size();
-    pending_.resize(old + std::max(kPieceBytes, wanted));
+    pending_.resize(old + kPieceBytes);
     const size_t n = source_.read(std::span<char>(pending_.data() + old, pending_.size() - old));
     pending_.resize(old + n);
     source_done_ = n == 0;

@@ -17,8 +17,9 @@
 //      bytes the file lacks read as zero bytes (empty texts). The first record that is not there
 //      ends the reading, and `records_missing` tells how many the header promised beyond it: no
 //      record is ever invented.
-//   7. Memory stays in proportion to one piece of the file, never to the whole file; every loop
-//      ends at the header's count or at the end of the source, whichever comes first.
+//   7. Memory stays in proportion to one piece of the file (32 KiB, or one record when that is
+//      longer), never to the whole file; the source is asked for at most 32 KiB at a time, and
+//      short reads are read on. Every loop ends at the header's count or at the end of the source.
 #pragma once
 
 #include <cstdint>

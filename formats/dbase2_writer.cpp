@@ -35,7 +35,7 @@ Dbase2Field dbase2_field_for(std::string_view name, char type, int width, int de
   Dbase2Field f;
   f.name = common::upper_cased(common::trim_right(name)).substr(0, kDbase2MaxNameLength);
   f.type = type == 'N' ? 'N' : 'C';
-  f.width = type == 'D' ? kDbase2DateWidth : std::clamp(width, 1, kDbase2MaxWidth);
+  f.width = type == 'D' ? kDbase2DateWidth : type == 'M' ? kDbase2MaxWidth : std::clamp(width, 1, kDbase2MaxWidth);
   f.decimals = decimals;
   return f;
 }

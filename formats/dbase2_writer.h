@@ -3,8 +3,9 @@
 //
 // Fields (`dbase2_field_for`): the name without trailing blanks, in capitals, at most 10
 // characters; type "N" for "N" fields and "C" for every other type ("C", "D", "L", "M"); width =
-// the field width, or 10 for "D" (the caller writes dates as month, separator, day, separator,
-// four-digit year); decimals as they are.
+// the field width, 10 for "D" (the caller writes dates as month, separator, day, separator,
+// four-digit year) and 255, the widest field, for "M" (the caller writes a memo's text, which a
+// field of its block number's width would cut to nothing); decimals as they are.
 //
 // Guarantees of `Dbase2Writer`:
 //   1. Only the first 32 fields it is given go into the file; `left_out` names the others, so that

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "common/basic_numbers.h"
-#include "common/date_number.h"
 #include "common/description_file.h"
 #include "common/disk_prompts.h"
 #include "common/prompts.h"
@@ -12,6 +11,7 @@
 #include "common/transfer_report.h"
 #include "formats/dbase2_reader.h"
 #include "import/progress_screens.h"
+#include "import/record_text.h"
 
 namespace kv::import {
 namespace {
@@ -23,10 +23,6 @@ constexpr int kPromptRow = 24;
 constexpr int kDefaultDecimals = 2;
 constexpr size_t kNameLength = 8;
 
-int current_year(ImportProgram& p) {
-  const std::string date = common::dos_date_text(p.pc);  // "MM-DD-YYYY"
-  return static_cast<int>(common::val(std::string_view(date).substr(std::min<size_t>(6, date.size()))));
-}
 
 std::string_view fault_reason(Dbase2Fault fault) {
   switch (fault) {
@@ -73,8 +69,12 @@ bool in_data_directory(const ImportProgram& p) {
          full_name(p.shared.data_drive, p.shared.data_path, "");
 }
 
-bool has_digit(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+// Blanks and separators only, as dBase II leaves an empty date ("  /  /  ").
+bool is_empty_date(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    const char u = common::upper_char(c);
+    return (c >= '0' && c <= '9') || (u >= 'A' && u <= 'Z');
+  });
 }
 
 }  // namespace
@@ -94,16 +94,17 @@ std::string name_beside_source(const std::string& base) {
   return name;
 }
 
-void set_dbase2_value(FieldRow& row, const std::string& text, int year) {
+void set_dbase2_value(FieldRow& row, const std::string& text, int year, ValueLosses* losses) {
   if (row.FieldType == kTypeNumeric) {
     row.ValueText = formats::CleanNumber(text);
   } else if (row.FieldType != kTypeDate) {
     row.ValueText.assign(text);
-  } else if (!has_digit(text)) {
+  } else if (is_empty_date(text)) {
     row.ValueText.clear();
   } else {
-    const common::ParsedDate date = common::parse_date_compact(text, year);
-    row.ValueText = date.error == 0 ? date.stored : std::string();
+    std::string compact = text;
+    compact.erase(std::remove(compact.begin(), compact.end(), ' '), compact.end());
+    row.ValueText = imported_date(compact, year, losses);
   }
 }
 
@@ -186,7 +187,7 @@ void Dbase2Import::transfer(ImportProgram& p) {
     ShowProgress(p.screen(), static_cast<uint32_t>(record) + 1);
     for (int n = 1; n <= fields; ++n) {
       FieldRow& r = t.row(n);
-      if (r.ImportFlag == 1) set_dbase2_value(r, reader.texts()[static_cast<size_t>(n - 1)], year);
+      if (r.ImportFlag == 1) set_dbase2_value(r, reader.texts()[static_cast<size_t>(n - 1)], year, &p.target.losses());
     }
     p.target.WriteRow(++record);
   }

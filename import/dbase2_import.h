@@ -15,15 +15,18 @@
 // source file itself is refused (beep, the dialog asks again).
 //
 // Transfer: the records the header counts, from offset 521; deleted marks are not looked at. "N"
-// texts are cleaned (CleanNumber), "D" texts read as dBase II dates (parse_date_compact; an
-// unreadable date or one without a digit, such as "  /  /  ", is empty). Records the header promised
-// but the file lacks are not invented: the Transfer Complete screen says how many were missing.
+// texts are cleaned (CleanNumber), "D" texts read as dates after their blanks are removed, as dBase
+// II pads them (a text of blanks and separators, such as "  /  /  ", is an empty date; any other
+// that is no calendar date is stored blank and counted on the Transfer Complete screen). Records
+// the header promised but the file lacks are not invented: the Transfer Complete screen says how
+// many were missing.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "import/import_format.h"
+#include "import/record_text.h"
 #include "import/source_file.h"
 
 namespace kv::import {
@@ -50,7 +53,8 @@ class Dbase2Import final : public ImportFormat {
 // directory, so that the database's file is never the source.
 std::string name_beside_source(const std::string& base);
 
-// The ValueText of a row for a field text of a dBase II record.
-void set_dbase2_value(FieldRow& row, const std::string& text, int current_year);
+// The ValueText of a row for a field text of a dBase II record; `losses` counts the texts of a
+// date field that are no calendar date.
+void set_dbase2_value(FieldRow& row, const std::string& text, int current_year, ValueLosses* losses);
 
 }  // namespace kv::import

@@ -20,14 +20,6 @@ constexpr int kLimitRow = 10;
 
 const std::string kNoText;
 
-// The year of DOS's date ("MM-DD-YYYY"), for dates read without one.
-int current_year(ImportProgram& p) {
-  const std::string date = common::dos_date_text(p.pc);
-  int year = 0;
-  for (size_t i = 6; i < date.size() && date[i] >= '0' && date[i] <= '9'; ++i) year = year * 10 + (date[i] - '0');
-  return year;
-}
-
 std::vector<OptionRow> option_rows(ImportOptionValues& o) {
   using K = OptionKind;
   return {
@@ -63,6 +55,7 @@ void apply_examination(FieldTable& t, const formats::DelimitedExamination& found
 }
 
 void show_limit_message(ImportProgram& p) {
+  p.target.Flush();  // what the message reports as imported is on disk, with its count
   common::Screen& s = p.screen();
   s.at(kLimitRow, 1);
   s.print_in(common::Colour::kBright, 3, "Only the first 65535 rows were imported: a database holds no more records.");
@@ -126,7 +119,7 @@ bool DelimitedImport::examine(ImportProgram& p) {
     t.FieldCount = settings.fields_per_record;
     return true;
   }
-  const std::unique_ptr<DosSource> source = OpenSource(p);
+  const std::unique_ptr<TextSource> source = OpenTextSource(p);
   if (!source) return false;
   formats::ExamineRequest request{names, examining, [&p](uint32_t row) { ShowProgress(p.screen(), row); }};
   const formats::DelimitedExamination found = formats::examine_delimited(*source, settings, request);
@@ -143,7 +136,7 @@ bool DelimitedImport::examine(ImportProgram& p) {
 }
 
 bool DelimitedImport::open_for_transfer(ImportProgram& p) {
-  source_ = OpenSource(p);
+  source_ = OpenTextSource(p);
   return source_ != nullptr;
 }
 
@@ -173,6 +166,7 @@ void DelimitedImport::transfer(ImportProgram& p) {
     p.target.WriteRow(static_cast<uint16_t>(++record));
   }
   p.target.losses().rows_cut_short += reader.rows_cut();
+  note_replaced_characters(p.report, source_->replaced());
   source_.reset();
   if (limit_reached) show_limit_message(p);
 }

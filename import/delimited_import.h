@@ -35,7 +35,7 @@ class DelimitedImport final : public ImportFormat {
   static formats::DelimitedSettings reader_settings(const ImportOptionValues& options);
 
  private:
-  std::unique_ptr<DosSource> source_;
+  std::unique_ptr<TextSource> source_;
 };
 
 // The row's ValueText for a source text: cleaned numbers, stored dates (empty when the text is

@@ -34,6 +34,18 @@ size_t DosSource::read(std::span<char> buffer) {
 
 void DosSource::rewind() { common::file_io::seek(pc_, handle_, 0, common::file_io::kFromStart, kLocation); }
 
+size_t DosSource::read_at(uint64_t offset, std::span<char> buffer) {
+  common::file_io::seek(pc_, handle_, static_cast<int64_t>(offset), common::file_io::kFromStart, kLocation);
+  return read(buffer);
+}
+
+uint32_t DosSource::size() {
+  const uint32_t here = common::file_io::seek(pc_, handle_, 0, common::file_io::kFromCurrent, kLocation);
+  const uint32_t end = common::file_io::seek(pc_, handle_, 0, common::file_io::kFromEnd, kLocation);
+  common::file_io::seek(pc_, handle_, here, common::file_io::kFromStart, kLocation);
+  return end;
+}
+
 std::unique_ptr<DosSource> OpenSource(ImportProgram& p) {
   const ImportState& st = p.state;
   const std::string name = st.SourceDrive + st.SourcePath + st.SourceName;
@@ -48,6 +60,33 @@ std::unique_ptr<DosSource> OpenSource(ImportProgram& p) {
   s.at(kMessageRow + 2, kMessageCol);
   common::press_enter(p.console);
   return nullptr;
+}
+
+TextSource::TextSource(std::unique_ptr<DosSource> file, bool utf8) : file_(std::move(file)) {
+  if (utf8) utf8_ = std::make_unique<formats::Utf8Source>(*file_);
+}
+
+size_t TextSource::read(std::span<char> buffer) { return utf8_ ? utf8_->read(buffer) : file_->read(buffer); }
+
+void TextSource::rewind() {
+  if (utf8_) {
+    utf8_->rewind();
+  } else {
+    file_->rewind();
+  }
+}
+
+std::unique_ptr<TextSource> OpenTextSource(ImportProgram& p) {
+  std::unique_ptr<DosSource> file = OpenSource(p);
+  if (!file) return nullptr;
+  const bool utf8 = p.shared.text_charset != common::kTextAlways437 && formats::is_utf8_text(*file);
+  return std::make_unique<TextSource>(std::move(file), utf8);
+}
+
+void note_replaced_characters(common::TransferReport& report, int64_t replaced) {
+  if (replaced == 0) return;
+  report.note(common::count_text(replaced) + (replaced == 1 ? " character" : " characters") +
+              " of the UTF-8 file that code page 437 lacks stored as \"?\"");
 }
 
 }  // namespace kv::import

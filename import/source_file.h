@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 
+#include "formats/text_charset.h"
 #include "formats/text_lines.h"
 #include "import/import_program.h"
 
@@ -27,6 +28,10 @@ class DosSource final : public formats::ByteSource {
 
   size_t read(std::span<char> buffer) override;
   void rewind() override;
+  // Reads from `offset` on (the next read goes on after it); fewer bytes only at the end of the file.
+  size_t read_at(uint64_t offset, std::span<char> buffer);
+  // The length of the file; the position stays where it was.
+  uint32_t size();
 
  private:
   pc::Machine& pc_;
@@ -38,5 +43,29 @@ class DosSource final : public formats::ByteSource {
 // its size (DOS error 13), the " is too large for DOS !!!" screen and nothing; other errors go to
 // the program's error handler.
 std::unique_ptr<DosSource> OpenSource(ImportProgram& p);
+
+// The source of a text format (delimited, table, SYLK, DIF), handed to its codec as code page 437
+// bytes: a UTF-8 file (a byte-order mark, or valid UTF-8 with a character beyond ASCII; see
+// formats/text_charset.h) is turned into 437 on the way, unless CONFIG.KV says that text files are
+// always 437 ("TEXT=437"). Every other file is handed on as it stands.
+class TextSource final : public formats::ByteSource {
+ public:
+  TextSource(std::unique_ptr<DosSource> file, bool utf8);
+  size_t read(std::span<char> buffer) override;
+  void rewind() override;
+  bool utf8() const { return utf8_ != nullptr; }
+  // Characters 437 lacks, given as "?" since the last rewind.
+  int64_t replaced() const { return utf8_ ? utf8_->replaced() : 0; }
+
+ private:
+  std::unique_ptr<DosSource> file_;
+  std::unique_ptr<formats::Utf8Source> utf8_;
+};
+
+// OpenSource for a text format.
+std::unique_ptr<TextSource> OpenTextSource(ImportProgram& p);
+
+// The report's line for the characters a transfer stored as "?", when there were any.
+void note_replaced_characters(common::TransferReport& report, int64_t replaced);
 
 }  // namespace kv::import

@@ -77,8 +77,12 @@ Result write(Machine& pc, uint16_t handle, FarPtr buffer, uint16_t count) {
 }
 
 // Host buffers move in pieces; the total is returned, and a short piece (end of file, full disk)
-// ends the transfer. The count saturates at FFFFh, the most one DOS call can report.
+// ends the transfer. One call moves at most FFFFh bytes, the most DOS can report, so that the count
+// returned is always the number of bytes moved (a larger buffer gets FFFFh of them).
+constexpr size_t kMostOneCallMoves = 0xFFFF;
+
 Result read(Machine& pc, uint16_t handle, std::span<uint8_t> buffer) {
+  buffer = buffer.first(std::min(buffer.size(), kMostOneCallMoves));
   size_t done = 0;
   while (done < buffer.size()) {
     size_t piece = piece_size(pc, buffer.size() - done);
@@ -94,6 +98,7 @@ Result read(Machine& pc, uint16_t handle, std::span<uint8_t> buffer) {
 
 Result write(Machine& pc, uint16_t handle, std::span<const uint8_t> buffer) {
   if (buffer.empty()) return write(pc, handle, FarPtr{map::kTransferSegment, 0}, 0);
+  buffer = buffer.first(std::min(buffer.size(), kMostOneCallMoves));
   size_t done = 0;
   while (done < buffer.size()) {
     size_t piece = piece_size(pc, buffer.size() - done);

@@ -72,6 +72,11 @@ void apply_configuration_line(SharedBlock& shared, std::string_view line) {
     case 'F':
       if (value != "0") shared.config_bits = static_cast<int16_t>(shared.config_bits | 1);
       break;
+    case 'T':
+      if (value == "UTF8" || value == "UTF-8") shared.text_charset = common::kTextUtf8;
+      if (value == "UTF8BOM" || value == "UTF-8-BOM") shared.text_charset = common::kTextUtf8WithMark;
+      if (value == "437") shared.text_charset = common::kTextAlways437;
+      break;
     default:
       break;
   }

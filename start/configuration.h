@@ -19,6 +19,9 @@
 //   B    sound_on = 0                                         value is "0"
 //   P    config_bits OR 2                                     value not "0" (empty counts)
 //   F    config_bits OR 1                                     value not "0" (empty counts)
+//   T    text_charset: exports of text files as UTF-8         value UTF8 (or UTF-8), UTF8BOM
+//        (UTF8BOM: with a byte-order mark), or text files     (UTF-8-BOM) or 437; other values
+//        always 437 both ways (437)                           change nothing
 //
 // Guarantees: a missing or unreadable file is no error; reading stops at the first failure (the end
 // of the file, a number too large) and keeps every line applied before it; a line never changes

@@ -4,7 +4,7 @@
 #include <curses.h>
 
 #include "platform/frontend/attributes.h"
-#include "platform/frontend/cp437.h"
+#include "charset/cp437.h"
 
 namespace kv::pc::term {
 namespace {
@@ -64,7 +64,7 @@ void CursesOutput::put(int row, int column, ScreenCell cell) {
   if (choice.reverse) attributes |= A_REVERSE;
   if (style.underline) attributes |= A_UNDERLINE;
   if (style.blink) attributes |= A_BLINK;
-  wchar_t text[2] = {choice.blank ? L' ' : static_cast<wchar_t>(from_cp437(cell.character)), L'\0'};
+  wchar_t text[2] = {choice.blank ? L' ' : static_cast<wchar_t>(charset::from_cp437(cell.character)), L'\0'};
   cchar_t shown{};
   setcchar(&shown, text, attributes, choice.pair, nullptr);
   mvwadd_wch(stdscr, row, column, &shown);  // the bottom right cell reports ERR but is written

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/frontend/cp437.h"
+#include "charset/cp437.h"
 #include "platform/frontend/keys.h"
 
 namespace kv::pc {
@@ -46,10 +46,10 @@ class Parser {
 
   void character() {
     const int column = column_;
-    std::optional<char32_t> decoded = next_utf8(text_, pos_);
+    std::optional<char32_t> decoded = charset::next_utf8(text_, pos_);
     ++column_;
     if (!decoded) fail(line_, column, "the bytes here are not UTF-8 text");
-    std::optional<uint8_t> code = to_cp437(*decoded);
+    std::optional<uint8_t> code = charset::to_cp437(*decoded);
     if (!code) fail(line_, column, "this character has no code page 437 code; write it as {#N}");
     add_key(keys::key_for_character(*code), column);
   }
@@ -62,7 +62,7 @@ class Parser {
     size_t from = pos_;
     pos_ = close + 1;
     for (size_t i = from; i < pos_;) {  // columns count characters, not bytes
-      next_utf8(text_, i);
+      charset::next_utf8(text_, i);
       ++column_;
     }
     token(body, column);

@@ -2,7 +2,7 @@
 #include "platform/frontend/screen_text.h"
 
 #include "platform/bios_data.h"
-#include "platform/frontend/cp437.h"
+#include "charset/cp437.h"
 #include "platform/machine.h"
 
 namespace kv::pc {
@@ -45,7 +45,7 @@ std::vector<std::string> screen_lines(const ScreenCells& cells) {
     std::string& line = lines[static_cast<size_t>(row)];
     line.reserve(kTextColumns * 3);
     for (int column = 0; column < kTextColumns; ++column) {
-      append_utf8(line, from_cp437(cells[static_cast<size_t>(row * kTextColumns + column)].character));
+      charset::append_utf8(line, charset::from_cp437(cells[static_cast<size_t>(row * kTextColumns + column)].character));
     }
   }
   return lines;

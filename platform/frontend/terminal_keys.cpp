@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "platform/frontend/cp437.h"
+#include "charset/cp437.h"
 #include "platform/frontend/keys.h"
 
 namespace kv::pc::term {
@@ -113,7 +113,7 @@ std::optional<char> diskette_swap_drive(int code) {
 std::optional<BiosKey> key_from_character(char32_t character) {
   if (character == '\r' || character == '\n') return kEnter;
   if (character == 8 || character == 127) return kBackspace;
-  std::optional<uint8_t> code = to_cp437(character);
+  std::optional<uint8_t> code = charset::to_cp437(character);
   if (!code) return std::nullopt;
   return key_for_character(*code);
 }

@@ -5,7 +5,7 @@
 
 #include "platform/frontend/attributes.h"
 #include "platform/frontend/colour_pairs.h"
-#include "platform/frontend/cp437.h"
+#include "charset/cp437.h"
 
 namespace kv::pc::term {
 namespace {
@@ -42,7 +42,7 @@ std::string plain_line(const ScreenCell* row, int used, bool monochrome, PlainCo
     if (first || !(style == current)) line += sgr(style, colours);
     first = false;
     current = style;
-    append_utf8(line, invisible(style) ? U' ' : from_cp437(row[column].character));
+    charset::append_utf8(line, invisible(style) ? U' ' : charset::from_cp437(row[column].character));
   }
   if (colours != PlainColours::None && used > 0) line += "\x1b[0m";
   return line + "\n";

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,46 @@ inline std::vector<std::string> lines_with(const std::string& output, char flag)
     at = end + 1;
   }
   return out;
+}
+
+// What the spreadsheet peers make of `file` when they turn it into CSV: LibreOffice (reading it as
+// UTF-8 text when it is a text file) and Gnumeric, one entry a peer that is installed; a peer that
+// is missing fails the test when peers are required. `work` is a folder for their output.
+struct PeerCsv {
+  std::string peer;
+  int exit_code = 0;
+  std::string text;
+};
+inline std::vector<PeerCsv> spreadsheet_csv_of(const std::filesystem::path& file, const std::filesystem::path& work) {
+  std::filesystem::create_directories(work);
+  const std::string stem = file.stem().string();
+  struct Command {
+    const char* peer;
+    const char* check;
+    std::string command;
+    std::filesystem::path output;
+  } commands[] = {
+      {"LibreOffice", "command -v soffice",
+       "timeout 120 soffice -env:UserInstallation=file://" + work.string() +
+           "/profile --headless --infilter=CSV:44,34,76 --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' "
+           "--outdir " +
+           quoted(work / "lo") + " " + quoted(file),
+       work / "lo" / (stem + ".csv")},
+      {"Gnumeric", "command -v ssconvert", "timeout 120 ssconvert " + quoted(file) + " " + quoted(work / "g.csv"),
+       work / "g.csv"},
+  };
+  std::vector<PeerCsv> results;
+  for (const Command& c : commands) {
+    if (run_command(c.check).exit_code != 0) {
+      if (peers_required()) ADD_FAILURE() << c.peer << " is not installed";
+      continue;
+    }
+    PeerCsv r{c.peer, run_command(c.command).exit_code, {}};
+    std::ifstream in(c.output, std::ios::binary);
+    r.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    results.push_back(r);
+  }
+  return results;
 }
 
 }  // namespace kv::test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "client/engine_client.h"
+#include "client/far_memory.h"
 #include "tests/export/export_rig.h"
 #include "tests/formats/dbase2_files.h"
 #include "tests/support/golden.h"
@@ -64,6 +66,18 @@ TEST(Dbase2Export, DeletedRecordsFollowTheRangeMode) {
   }
 }
 
+TEST(Dbase2Export, EscDuringTheTransferKeepsTheRecordsWrittenAndSaysTheHeaderCountsMore) {
+  // The first two status checks find other keys (discarded); the third finds Esc.
+  ExportRig rig("D{Enter}{F10}{F3}{F10}{Poll}x{Poll}y{Poll}{Esc}{Enter}");
+  rig.Build("PEOPLE", {{"NAME", 'C', 3}}, {{"Ada"}, {"Bob"}, {"Cy"}, {"Di"}, {"Ed"}});
+  rig.Open("PEOPLE");
+  rig.Run();
+  EXPECT_EQ(rig.Output("DB2PEOPL.DBF"), rig_header(5, 4, {dbase2_descriptor("NAME", 'C', 3, 0)}) + " Ada Bob");
+  EXPECT_NE(rig.snapshots().back().find("The file's header counts 5 records; 2 were written."), std::string::npos)
+      << rig.snapshots().back();
+  EXPECT_EQ(rig.main_menu_starts, 1);
+}
+
 TEST(Dbase2Export, FortyFieldsWriteTheFirst32AndTheCompleteScreenNamesTheOthers) {
   std::vector<FieldSpec> fields;
   Row row;
@@ -84,6 +98,36 @@ TEST(Dbase2Export, FortyFieldsWriteTheFirst32AndTheCompleteScreenNamesTheOthers)
   ASSERT_FALSE(rig.snapshots().empty());
   EXPECT_TRUE(matches_golden(rig.snapshots().back(), "export/dbase2_fields_left_out"));
   EXPECT_EQ(rig.main_menu_starts, 1);
+}
+
+TEST(Dbase2Export, MemoTextsGoIntoFieldsOf255AndTheCutOnesAreCounted) {
+  // F3 selects NAME, Down + Enter the memo field.
+  ExportRig rig("D{Enter}{F10}{F3}{Down}{Enter}{F10}{Enter}");
+  pc::Machine& pc = rig.pc();
+  int16_t s = -1;
+  client::CreateMemoFile(pc, s, "C:\\DATA\\NOTES.DBT");
+  client::OpenMemoFile(pc, s, 1, "C:\\DATA\\NOTES.DBT");
+  uint16_t buffer = 0;
+  client::far_allocate(pc, buffer, 4096);
+  client::SetMemoBuffer(pc, s, 1, buffer);
+  std::vector<std::string> blocks;
+  for (const std::string& text : {std::string("Call on Mondays"), std::string(300, 'x')}) {
+    client::copy_to_far(pc, buffer, 0, text + "\x1a\x1a" + std::string(1, '\0'));
+    blocks.emplace_back(10, ' ');
+    client::WriteMemo(pc, s, 1, blocks.back());
+  }
+  client::CloseMemoFile(pc, s, 1);
+  client::far_free(pc, buffer);
+  ASSERT_EQ(s, 0);
+  rig.Build("NOTES", {{"NAME", 'C', 3}, {"NOTE", 'M', 10}}, {{"Ann", blocks[0]}, {"Bob", blocks[1]}});
+  rig.Open("NOTES");
+  rig.Run();
+  const std::string out = rig.Output("DB2NOTES.DBF");
+  ASSERT_EQ(out.size(), 521u + 2 * 259);
+  EXPECT_EQ(out.substr(8 + 16, 16), dbase2_descriptor("NOTE", 'C', 255, 0));
+  EXPECT_EQ(out.substr(521), " AnnCall on Mondays" + std::string(240, ' ') + " Bob" + std::string(255, 'x'));
+  EXPECT_NE(rig.snapshots().back().find("Memo field NOTE: 1 text cut to 255 characters."), std::string::npos)
+      << rig.snapshots().back();
 }
 
 }  // namespace

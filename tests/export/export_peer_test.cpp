@@ -128,35 +128,14 @@ TEST(ExportPeers, SpreadsheetsReadTheExportedValues) {
   rig.Run();
   const std::filesystem::path csv = rig.data_file("PEOPLE.csv");
   std::filesystem::copy_file(rig.data_file("PEOPLE.ASC"), csv);
-  struct Peer {
-    const char* name;
-    const char* check;
-    std::string command;
-    std::filesystem::path output;
-  };
-  const std::filesystem::path out = rig.data_file("OUT");
-  std::filesystem::create_directories(out);
-  const Peer peers[] = {
-      {"LibreOffice", "command -v soffice",
-       "timeout 120 soffice -env:UserInstallation=file://" + out.string() +
-           "/profile --headless --convert-to csv --outdir " + quoted(out) + " " + quoted(csv),
-       out / "PEOPLE.csv"},
-      {"Gnumeric", "command -v ssconvert", "timeout 120 ssconvert " + quoted(csv) + " " + quoted(out / "gnumeric.csv"),
-       out / "gnumeric.csv"},
-  };
-  for (const Peer& p : peers) {
-    if (run_command(p.check).exit_code != 0) {
-      if (peers_required()) ADD_FAILURE() << p.name << " is not installed";
-      continue;
-    }
-    ASSERT_EQ(run_command(p.command).exit_code, 0) << p.name;
-    std::ifstream in(p.output, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const PeerCsv& p : spreadsheet_csv_of(csv, rig.data_file("OUT"))) {
+    ASSERT_EQ(p.exit_code, 0) << p.peer;
+    const std::string& text = p.text;
     std::vector<std::vector<std::string>> cells = ParseCsv(text);
     for (auto& row : cells) {
       for (auto& cell : row) cell = AsExported(cell);
     }
-    EXPECT_EQ(cells, expected) << p.name << ":\n" << text;
+    EXPECT_EQ(cells, expected) << p.peer << ":\n" << text;
   }
 }
 

@@ -25,8 +25,18 @@ struct Read {
   uint32_t missing = 0;
 };
 
-Read read_all(std::string_view bytes) {
-  MemorySource source(bytes);
+// A source that hands out at most a few bytes a time, as a slow device may.
+class TrickleSource final : public ByteSource {
+ public:
+  explicit TrickleSource(std::string_view bytes) : bytes_(bytes) {}
+  size_t read(std::span<char> buffer) override { return bytes_.read(buffer.first(std::min<size_t>(buffer.size(), 7))); }
+  void rewind() override { bytes_.rewind(); }
+
+ private:
+  MemorySource bytes_;
+};
+
+Read read_from(ByteSource& source) {
   Dbase2Reader reader(source);
   Read r;
   r.fault = reader.read_header();
@@ -37,6 +47,11 @@ Read read_all(std::string_view bytes) {
   }
   r.missing = reader.records_missing();
   return r;
+}
+
+Read read_all(std::string_view bytes) {
+  MemorySource source(bytes);
+  return read_from(source);
 }
 
 TEST(Dbase2Reader, PublicSampleGivesTheValuesSheetJsReads) {
@@ -135,6 +150,11 @@ TEST(Dbase2Reader, RecordsWalkByTheRecordLength) {
   EXPECT_EQ(r.records[2], (std::vector<std::string>{"z   ", ""}));
   EXPECT_EQ(r.deleted, (std::vector<bool>{false, true, false}));
   EXPECT_EQ(r.missing, 0u);
+
+  TrickleSource trickle(bytes);
+  const Read slowly = read_from(trickle);
+  EXPECT_EQ(slowly.records, r.records);
+  EXPECT_EQ(slowly.deleted, r.deleted);
 }
 
 TEST(Dbase2Reader, RecordsTheFileLacksAreCountedNotInvented) {

@@ -42,7 +42,7 @@ TEST(Dbase2Writer, DatabaseFieldsBecomeCharacterOrNumberDescriptors) {
       {"number keeps type and decimals", dbase2_field_for("AMOUNT", 'N', 10, 2), "AMOUNT N 10 2"},
       {"date as ten characters", dbase2_field_for("SINCE", 'D', 8, 0), "SINCE C 10 0"},
       {"logical as one character", dbase2_field_for("ACTIVE", 'L', 1, 0), "ACTIVE C 1 0"},
-      {"memo as its block number", dbase2_field_for("NOTES", 'M', 10, 0), "NOTES C 10 0"},
+      {"memo as its text, as wide as a field can be", dbase2_field_for("NOTES", 'M', 10, 0), "NOTES C 255 0"},
       {"name in capitals, trailing blanks gone", dbase2_field_for("city  ", 'C', 20, 0), "CITY C 20 0"},
   };
   for (const Case& c : cases) {

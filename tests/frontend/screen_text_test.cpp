@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/bios_data.h"
-#include "platform/frontend/cp437.h"
+#include "charset/cp437.h"
 #include "tests/support/golden.h"
 #include "tests/support/temp_pc.h"
 
@@ -41,7 +41,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 size_t characters(const std::string& utf8) {
   size_t count = 0;
-  for (size_t pos = 0; pos < utf8.size(); ++count) next_utf8(utf8, pos);
+  for (size_t pos = 0; pos < utf8.size(); ++count) charset::next_utf8(utf8, pos);
   return count;
 }
 

@@ -48,7 +48,7 @@ TEST(Dbase2Import, PublicSampleThroughEveryScreenBecomesTheCurrentDatabase) {
   ASSERT_GT(adjust, 0);
   EXPECT_TRUE(matches_golden(shots[static_cast<size_t>(adjust)], "import/dbase2_fields_adjust"));
   EXPECT_TRUE(matches_golden(shots[shots.size() - 2], "import/dbase2_target_database"));
-  EXPECT_NE(row_of(shots.back(), 1).find("T r a n s f e r   C o m p l e t e"), std::string::npos);
+  EXPECT_TRUE(matches_golden(shots.back(), "import/dbase2_transfer_complete"));  // 38/28/28 and 22/22/22
 
   ASSERT_EQ(rig.shared.database_name, "EMPA");
   const DatabaseDump dump = rig.records("EMPA");
@@ -66,6 +66,31 @@ TEST(Dbase2Import, PublicSampleThroughEveryScreenBecomesTheCurrentDatabase) {
   EXPECT_EQ(dump.records[4].substr(110), "3838.3833838.383");
   EXPECT_EQ(rig.shared.record_count, 9);
   EXPECT_EQ(rig.rig.started, (std::vector<std::string>{"KVMAIN"}));
+}
+
+TEST(Dbase2Import, DateTextsAreReadWithoutTheirBlanks) {
+  struct Case {
+    const char* text;
+    const char* stored;
+    int64_t replaced;
+  } cases[] = {
+      {"07/31/82", "19820731", 0},
+      {" 7/ 4/86", "19860704", 0},
+      {"12/25/1987", "19871225", 0},
+      {"  /  /  ", "", 0},
+      {"", "", 0},
+      {"38/28/28", "", 1},
+      {"02/30/88", "", 1},
+      {"abc", "", 1},
+  };
+  for (const Case& c : cases) {
+    import::FieldRow row;
+    row.FieldType = import::kTypeDate;
+    import::ValueLosses losses;
+    import::set_dbase2_value(row, c.text, 2026, &losses);
+    EXPECT_EQ(row.ValueText, c.stored) << c.text;
+    EXPECT_EQ(losses.dates_replaced, c.replaced) << c.text;
+  }
 }
 
 TEST(Dbase2Import, ForeignAndDamagedFilesGetTheErrorScreenAndTheFileSelectionAgain) {
@@ -120,6 +145,37 @@ TEST(Dbase2Import, RecordsTheHeaderPromisesButTheFileLacksAreCountedNotInvented)
   EXPECT_EQ(rig.shared.record_count, 8);
 }
 
+TEST(Dbase2Import, FileOfManyReadsImportsEveryRecordIntact) {
+  // 1,500 records of 100 bytes: the file is read in many pieces through DOS.
+  auto record = [](int i) {
+    const std::string number = std::to_string(i);
+    std::string text = std::string(5 - number.size(), ' ') + number + "record " + number;
+    text.resize(99, '.');
+    return text;
+  };
+  std::string file = dbase2_header(1500, 100, {dbase2_descriptor("N", 'N', 5), dbase2_descriptor("TEXT", 'C', 94)});
+  for (int i = 1; i <= 1500; ++i) file += " " + record(i);
+  ImportRig rig("D{F10}MANY{Enter}{F10}{Enter}{Enter}");
+  rig.write_data("MANY.DBF", file);
+  rig.run();
+  const DatabaseDump dump = rig.records("MANYA");
+  ASSERT_EQ(dump.records.size(), 1500u);
+  for (int i = 1; i <= 1500; ++i) ASSERT_EQ(dump.records[static_cast<size_t>(i - 1)], record(i));
+}
+
+TEST(Dbase2Import, AFieldOf255CharactersBecomesOneOf254AndTheCompleteScreenSaysSo) {
+  const std::string text = std::string(254, 'a') + "Z";
+  ImportRig rig("D{F10}WIDE{Enter}{F10}{Enter}{Enter}");
+  rig.write_data("WIDE.DBF", dbase2_header(1, 256, {dbase2_descriptor("LONG", 'C', 255)}) + " " + text);
+  rig.run();
+  const DatabaseDump dump = rig.records("WIDEA");
+  EXPECT_EQ(dump.fields, (std::vector<std::string>{"LONG C 254.0"}));
+  EXPECT_EQ(dump.records, (std::vector<std::string>{std::string(254, 'a')}));
+  const std::string& complete = rig.snapshots().back();
+  EXPECT_NE(complete.find("Field LONG: 255 characters wide in the file, 254 in the database."), std::string::npos)
+      << complete;
+}
+
 TEST(Dbase2Import, ProposedNameNeverEqualsTheSourceAndTheSourceIsNeverTheDatabase) {
   const std::pair<const char*, const char*> names[] = {
       {"SALES", "SALESA"}, {"SALES123", "SALES124"}, {"SALES12Z", "SALES121"}, {"SALES129", "SALES12A"}};
@@ -134,6 +190,21 @@ TEST(Dbase2Import, ProposedNameNeverEqualsTheSourceAndTheSourceIsNeverTheDatabas
   EXPECT_EQ(rig.shared.database_name, "SALESB");
   EXPECT_EQ(rig.records("SALESB").records, (std::vector<std::string>{"abc"}));
   EXPECT_GE(rig.rig.error_beeps(), 1);
+}
+
+TEST(Dbase2Import, ASourceOutsideTheDataDirectoryProposesItsOwnName) {
+  // The path \OTHER\ typed on the drive/path screen; the database goes to the data directory.
+  ImportRig rig("D{Enter}\\OTHER\\{F10}SALES{Enter}{F10}{Enter}{Enter}");
+  std::filesystem::create_directories(rig.data_folder().parent_path() / "OTHER");
+  std::ofstream(rig.data_folder().parent_path() / "OTHER" / "SALES.DBF", std::ios::binary)
+      << dbase2_header(1, 4, {dbase2_descriptor("NAME", 'C', 3)}) + " abc";
+  rig.run();
+  const int dialog = rig.first_showing("D a t a b a s e   D i r e c t o r y");
+  ASSERT_GE(dialog, 0);
+  EXPECT_NE(rig.snapshots()[static_cast<size_t>(dialog)].find("Enter name for new Database : SALES___"),
+            std::string::npos);
+  EXPECT_EQ(rig.shared.database_name, "SALES");
+  EXPECT_EQ(rig.records("SALES").records, (std::vector<std::string>{"abc"}));
 }
 
 TEST(Dbase2Import, EscInFieldsAdjustGoesBackToTheFileSelection) {

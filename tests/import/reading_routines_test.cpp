@@ -6,30 +6,13 @@
 
 #include "common/basic_errors.h"
 #include "formats/text_lines.h"
+#include "tests/support/piece_source.h"
 
 namespace kv::formats {
 namespace {
 
-// A source that hands out at most `piece` bytes a call, to show lines do not depend on the pieces.
-class PieceSource final : public ByteSource {
- public:
-  PieceSource(std::string bytes, size_t piece) : bytes_(std::move(bytes)), piece_(piece) {}
-  size_t read(std::span<char> buffer) override {
-    const size_t n = std::min({buffer.size(), piece_, bytes_.size() - at_});
-    bytes_.copy(buffer.data(), n, at_);
-    at_ += n;
-    return n;
-  }
-  void rewind() override { at_ = 0; }
-
- private:
-  std::string bytes_;
-  size_t piece_;
-  size_t at_ = 0;
-};
-
 std::vector<std::string> lines_of(const std::string& bytes, size_t piece = 4096) {
-  PieceSource source(bytes, piece);
+  test::PieceSource source(bytes, piece);
   TextLineReader reader(source);
   std::vector<std::string> lines;
   while (!reader.at_end()) lines.push_back(reader.ReadTextLine());

@@ -1,7 +1,9 @@
 // Handle services at their edges: create, open, read, write, seek, close, devices, file times,
 // the handle limit and a disk that fills up.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include <fstream>
 
 #include <tuple>
 
@@ -40,6 +42,22 @@ TEST_F(DosFiles, CreateWriteCloseThenReadBackWithShortReadAtEnd) {
   EXPECT_TRUE(at_end.ok());
   EXPECT_EQ(at_end.value, 0);
   EXPECT_TRUE(dos::close(m(), opened.value).ok());
+}
+
+// A host buffer larger than one DOS call can report moves FFFFh bytes, and the count says so: the
+// next read goes on at the byte after them.
+TEST_F(DosFiles, ABufferOf64KiBMovesWhatTheCountReports) {
+  std::string bytes(70000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
+  std::ofstream(c() / "BIG.DAT", std::ios::binary) << bytes;
+  dos::Result opened = dos::open(m(), "C:\\BIG.DAT", dos::kReadOnly);
+  ASSERT_TRUE(opened.ok());
+  std::vector<uint8_t> buffer(65536);
+  EXPECT_EQ(dos::read(m(), opened.value, buffer).value, 0xFFFF);
+  std::vector<uint8_t> next(1);
+  ASSERT_EQ(dos::read(m(), opened.value, next).value, 1);
+  EXPECT_EQ(next[0], static_cast<uint8_t>(0xFFFF % 251));
+  dos::close(m(), opened.value);
 }
 
 TEST_F(DosFiles, CreateTruncatesAnExistingFileUnderItsHostNameAndNamesNewOnesInUpperCase) {

@@ -21,18 +21,19 @@ SharedBlock started_block(bool monochrome = false) {
 // The fields a configuration line may change, as one comparable value.
 struct Settings {
   std::string run_drive, currency_symbol, currency_name, date_separator;
-  int comma_decimal, adapter, colour_help, colour_bar, colour_select, sound_on, config_bits;
+  int comma_decimal, adapter, colour_help, colour_bar, colour_select, sound_on, config_bits, text_charset;
   friend bool operator==(const Settings&, const Settings&) = default;
   friend std::ostream& operator<<(std::ostream& out, const Settings& s) {
     return out << "R=" << s.run_drive << " C=" << s.currency_symbol << " M=" << s.currency_name
                << " D=" << s.date_separator << " V=" << s.comma_decimal << " X=" << s.adapter << " A=" << s.colour_help
-               << "/" << s.colour_bar << "/" << s.colour_select << " B=" << s.sound_on << " bits=" << s.config_bits;
+               << "/" << s.colour_bar << "/" << s.colour_select << " B=" << s.sound_on << " bits=" << s.config_bits
+               << " T=" << s.text_charset;
   }
 };
 
 Settings settings_of(const SharedBlock& b) {
   return {b.run_drive,   b.currency_symbol, b.currency_name, b.date_separator, b.comma_decimal, b.adapter,
-          b.colour_help, b.colour_bar,      b.colour_select, b.sound_on,       b.config_bits};
+          b.colour_help, b.colour_bar,      b.colour_select, b.sound_on,       b.config_bits,   b.text_charset};
 }
 
 TEST(ConfigurationLine, EachKeyChangesOnlyWhatItsConditionAllows) {
@@ -67,6 +68,10 @@ TEST(ConfigurationLine, EachKeyChangesOnlyWhatItsConditionAllows) {
       {"P=", false, [](Settings& s) { s.config_bits = 2; }},
       {"P=0", false, nullptr},
       {"F=yes", false, [](Settings& s) { s.config_bits = 1; }},
+      {"TEXT=utf8", false, [](Settings& s) { s.text_charset = common::kTextUtf8; }},
+      {"T=UTF-8-BOM", false, [](Settings& s) { s.text_charset = common::kTextUtf8WithMark; }},
+      {"TEXTFILES = 437", false, [](Settings& s) { s.text_charset = common::kTextAlways437; }},
+      {"T=latin1", false, nullptr},
       {"CURRENCY", false, nullptr},  // no "="
       {"Q=1", false, nullptr},
       {"=C", false, nullptr},

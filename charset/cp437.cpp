@@ -1,11 +1,11 @@
 // Code page 437 glyphs and UTF-8; see cp437.h.
-#include "platform/frontend/cp437.h"
+#include "charset/cp437.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-namespace kv::pc {
+namespace kv::charset {
 namespace {
 
 // Glyphs of codes 0-31 (0 shows as a blank).
@@ -116,4 +116,4 @@ std::optional<char32_t> next_utf8(std::string_view text, size_t& pos) {
   return value;
 }
 
-}  // namespace kv::pc
+}  // namespace kv::charset

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace kv::pc {
+namespace kv::charset {
 
 // The glyph the screen shows for `code`.
 char32_t from_cp437(uint8_t code);
@@ -29,4 +29,4 @@ std::string cp437_to_utf8(std::string_view bytes);
 // malformed, overlong or truncated sequence.
 std::optional<char32_t> next_utf8(std::string_view text, size_t& pos);
 
-}  // namespace kv::pc
+}  // namespace kv::charset
