@@ -5,6 +5,7 @@
 #include "client/far_memory.h"
 #include "common/text_utils.h"
 #include "kvmain/memo_text.h"
+#include "kvmain/record_changes.h"
 
 namespace kv::kvmain {
 namespace {
@@ -70,6 +71,9 @@ Outcome MemoFile::write(const std::string& text, std::string& block) {
   }
   block.assign(10, ' ');
   if (text.empty()) return {};
+  const auto blocks = static_cast<uint32_t>(text.size() + kMemoEnd.size()) / 512 + 1;
+  Outcome room = room_for(pc_, shared_, blocks * 512 + 512, "Cannot write the memo to " + file_);
+  if (!room.ok()) return room;
   client::copy_to_far(pc_, buffer_, 0, text + kMemoEnd);
   int16_t status = 0;
   client::WriteMemo(pc_, status, kMemoSlot, block);

@@ -180,6 +180,14 @@ void MainMenu::pack() {
     show_problem(console_, counted.ok() ? name + " has no deleted records" : counted.message);
     return;
   }
+  const auto kept_records = static_cast<uint32_t>(shared_.record_count) - deleted;
+  const auto packed_size = 32 * static_cast<uint32_t>(shared_.field_count + 1) + 2 +
+                           kept_records * static_cast<uint32_t>(shared_.record_length + 1);
+  Outcome room = room_for(pc_, shared_, packed_size, "Pack stopped, " + name + ".DBF is unchanged");
+  if (!room.ok()) {
+    show_problem(console_, room.message);
+    return;
+  }
   if (!agrees(console_, "Remove the " + std::to_string(deleted) + " deleted records of " + name + " for good  "))
     return;
   std::vector<std::string> index_names;

@@ -5,10 +5,17 @@
 
 #include "client/engine_client.h"
 #include "client/far_memory.h"
+#include "common/basic_file_io.h"
+#include "common/basic_numbers.h"
+#include "common/dos_routines.h"
+#include "common/prompts.h"
+#include "common/text_utils.h"
 #include "kvmain/record_evaluation.h"
 
 namespace kv::kvmain {
 namespace {
+
+constexpr uint32_t kIndexGrowth = 1024;  // a page split, and a new root above it
 
 int16_t slot_of(int k) { return static_cast<int16_t>(k - 1); }
 
@@ -68,6 +75,23 @@ std::vector<KeyPair> key_pairs(pc::Machine& pc, const common::SharedBlock& share
 
 }  // namespace
 
+Outcome room_for(pc::Machine& pc, const common::SharedBlock& shared, uint32_t bytes, const std::string& what) {
+  // A write-protected disk takes the engine's writes into its buffers and refuses them only at the
+  // flush: a file made and deleted first finds it out.
+  const std::string probe = data_file_name(shared, "KV", ".TST");
+  const common::file_io::Attempt made = common::file_io::try_create(pc, probe);
+  if (made.error != 0) return Outcome::failed(what + ": " + runtime_reason(made.error));
+  common::file_io::try_close(pc, made.handle);
+  common::file_io::try_remove(pc, probe);
+  const char letter = shared.data_drive.empty() ? '@' : common::upper_char(shared.data_drive[0]);
+  const std::string free_text = common::trim(common::disk_free_text(pc, static_cast<uint8_t>(letter - '@')));
+  if (letter < 'A' || letter > 'Z' || free_text.empty()) return {};
+  const double free = common::val(free_text);
+  if (free >= bytes) return {};
+  return Outcome::failed(what + ": " + std::string(1, letter) + ": has " + free_text + " bytes free, " +
+                         std::to_string(bytes) + " are needed");
+}
+
 std::string record_key(pc::Machine& pc, const common::SharedBlock& shared, const OpenIndexEntry& entry,
                        const RecordView& view) {
   const expr::EvalServices services = expr::DosEvalServices(pc);
@@ -78,6 +102,10 @@ std::string record_key(pc::Machine& pc, const common::SharedBlock& shared, const
 Outcome write_record(pc::Machine& pc, common::SharedBlock& shared, const IndexSet& indexes, uint16_t record,
                      const RecordView& before, const RecordView& after) {
   const std::vector<KeyPair> keys = key_pairs(pc, shared, indexes, before, after);
+  uint32_t growth = 0;
+  for (const KeyPair& key : keys) growth += key.before == key.after ? 0 : kIndexGrowth;
+  Outcome room = room_for(pc, shared, growth, "Cannot write record " + std::to_string(record));
+  if (!room.ok()) return room;
   if (!put_record(pc, shared, record, record_bytes(shared, after))) {
     return Outcome::failed("Cannot write record " + std::to_string(record) + ": " + engine_reason(pc, shared));
   }
@@ -107,6 +135,10 @@ Outcome append_record(pc::Machine& pc, common::SharedBlock& shared, const IndexS
                       uint16_t& record) {
   if (shared.record_count >= 65535) return Outcome::failed(shared.database_name + " holds 65,535 records, the most");
   const auto next = static_cast<uint16_t>(shared.record_count + 1);
+  const auto growth =
+      static_cast<uint32_t>(shared.record_length + 1) + kIndexGrowth * static_cast<uint32_t>(indexes.count());
+  Outcome room = room_for(pc, shared, growth, "Cannot add a record");
+  if (!room.ok()) return room;
   client::copy_to_far(pc, shared.record_buffer_segment[kDataSlot], 0, record_bytes(shared, values));
   int16_t status = 0;
   client::InsertRecord(pc, status, kDataSlot, next);

@@ -11,6 +11,10 @@
 //   3. The deleted mark is the record's flag byte only: the indexes keep their keys.
 //   4. After a change the record file and the indexes are flushed, so a later failure or a run
 //      that ends without closing loses nothing of it.
+//   5. A change that makes files longer (a new record, a changed key, a memo) is refused before
+//      anything is written when the data drive has not room for it: the engine keeps what it writes
+//      in its buffers, so a full disk would otherwise only show at the flush, with the change half
+//      on disk.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +41,11 @@ Outcome append_record(pc::Machine& pc, common::SharedBlock& shared, const IndexS
 
 // Sets (`deleted`) or clears the deleted mark of `record`.
 Outcome mark_record(pc::Machine& pc, common::SharedBlock& shared, uint16_t record, bool deleted);
+
+// Whether the data directory takes a new file (the write-protect tab) and its drive has `bytes`
+// free; the message names what could not be written (`what`). A drive whose free space DOS cannot
+// tell is taken to have room.
+Outcome room_for(pc::Machine& pc, const common::SharedBlock& shared, uint32_t bytes, const std::string& what);
 
 // The key of `view` for index `entry`, as the index stores it.
 std::string record_key(pc::Machine& pc, const common::SharedBlock& shared, const OpenIndexEntry& entry,

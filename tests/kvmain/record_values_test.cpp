@@ -4,6 +4,8 @@
 
 #include "kvmain/field_rules.h"
 #include "kvmain/memo_text.h"
+#include "kvmain/record_changes.h"
+#include "tests/support/temp_pc.h"
 
 namespace kv::kvmain {
 namespace {
@@ -113,6 +115,26 @@ TEST(MemoText, TheLimitIsKeptAndLongLinesAreBroken) {
   line.press(MemoKey::kEnd);
   EXPECT_TRUE(line.type('y')) << "typing at the end of a full line goes on in a new line";
   EXPECT_EQ(line.text(), std::string(kMemoLineWidth, 'x') + "\r\ny");
+}
+
+// The check before a change that makes files longer: a write-protected disk and a full one are
+// found out before the engine takes anything into its buffers.
+TEST(RoomToWrite, AProtectedOrFullDataDriveRefusesTheChange) {
+  common::SharedBlock shared;
+  shared.data_drive = "C:";
+  shared.data_path = "\\";
+  test::TempPc writable;
+  EXPECT_TRUE(room_for(writable.machine(), shared, 1000, "Cannot add a record").ok());
+  EXPECT_FALSE(std::filesystem::exists(writable.folder('C') / "KV.TST"));
+  test::TempPc protected_pc(test::TempPcOptions{{'C'}, {'C'}});
+  EXPECT_EQ(room_for(protected_pc.machine(), shared, 1000, "Cannot add a record").message,
+            "Cannot add a record: Disk write-protected");
+  test::TempPcOptions small;
+  small.configure = [](pc::MachineConfig& m) { m.drives[0].capacity_bytes = 8192; };
+  test::TempPc full(small);
+  EXPECT_TRUE(room_for(full.machine(), shared, 8192, "Cannot add a record").ok());
+  EXPECT_EQ(room_for(full.machine(), shared, 8193, "Cannot add a record").message,
+            "Cannot add a record: C: has 8192 bytes free, 8193 are needed");
 }
 
 }  // namespace

@@ -19,8 +19,7 @@ namespace kv::test {
 namespace {
 
 // The fields of every record of a dBASE III file, straight from its bytes: flag, then the values.
-std::vector<std::vector<std::string>> dbf_records(const std::filesystem::path& path) {
-  const std::string b = file_bytes(path);
+std::vector<std::vector<std::string>> dbf_records_of(const std::string& b) {
   const auto word = [&](size_t at) {
     return static_cast<size_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
   };
@@ -44,10 +43,17 @@ std::vector<std::vector<std::string>> dbf_records(const std::filesystem::path& p
   return records;
 }
 
+std::vector<std::vector<std::string>> dbf_records(const std::filesystem::path& path) {
+  return dbf_records_of(file_text(path));
+}
+
 std::string hex(const std::string& bytes) {
   static const char* digits = "0123456789abcdef";
   std::string out;
-  for (unsigned char c : bytes) out += {digits[c >> 4], digits[c & 15]};
+  for (const char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    out += {digits[c >> 4], digits[c & 15]};
+  }
   return out;
 }
 
@@ -162,17 +168,60 @@ TEST(RecordWork, AppendDeleteRecallAndPackKeepTheCountsAndIndexes) {
 TEST(RecordWork, APackThatCannotWriteItsFileLeavesTheDatabase) {
   MenuRig rig("BPY{Enter}{Esc}EQ", {"CUSTOMER", 0});
   std::filesystem::create_directory(rig.sample() / "CUSTOMER.DB$");
-  const std::string before = file_bytes(rig.sample() / "CUSTOMER.DBF");
+  const std::string before = file_text(rig.sample() / "CUSTOMER.DBF");
   rig.run();
   ASSERT_TRUE(rig.ended_at_dos);
   const int refused = rig.find_wait("Pack stopped, CUSTOMER.DBF is unchanged: Cannot make the packed file");
   ASSERT_GE(refused, 0);
   EXPECT_EQ(rig.row(static_cast<size_t>(refused), 25).substr(0, 23), "Press Enter to Continue");
-  EXPECT_EQ(file_bytes(rig.sample() / "CUSTOMER.DBF"), before);
+  EXPECT_EQ(file_text(rig.sample() / "CUSTOMER.DBF"), before);
   ASSERT_EQ(rig.exports.size(), 1u);
   EXPECT_EQ(rig.exports[0].record_count, 12);
   EXPECT_EQ(rig.exports[0].index_count, 2);
   EXPECT_EQ(rig.exports[0].primary_walk.size(), 12u);
+}
+
+// Drive C: of 4 MB, filled up by a file of the host just before the write: the new record, and a
+// changed memo, cannot be written. The message says so and the files stay as they were (the quit
+// that follows cannot write the site file either, and says so).
+TEST(RecordWork, AWriteOnAFullDiskChangesNothing) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"append", "BAFull, Disk{F10}{Enter}{Esc}{Esc}EQ{Enter}", "Cannot add a record: "},
+      {"memo", "XPAB{Enter}{Down}{Down}{Down}{Down}{Down}{Enter}More{F10}{F10}{Enter}{Esc}{Esc}EQ{Enter}",
+       "Cannot write the memo to CUSTOMER.DBT: "},
+  };
+  constexpr uint64_t kCapacity = 4u << 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuRig rig(c.keys, {"CUSTOMER", 0, false, kCapacity});
+    const std::string dbf = file_text(rig.sample() / "CUSTOMER.DBF");
+    const std::string dbt = file_text(rig.sample() / "CUSTOMER.DBT");
+    const std::string ndx = file_text(rig.sample() / "CUSTNAME.NDX");
+    const int form = c.what == std::string("append") ? 2 : 11;  // the first key typed into the form
+    rig.at_wait(form, [&] {
+      uint64_t used = 0;
+      for (const auto& e : std::filesystem::recursive_directory_iterator(rig.korvan().parent_path()))
+        if (e.is_regular_file()) used += e.file_size();
+      std::ofstream(rig.korvan() / "FILLER", std::ios::binary) << std::string(kCapacity - used - 10, 'x');
+    });
+    rig.run();
+    ASSERT_TRUE(rig.ended_at_dos);
+    std::filesystem::remove(rig.korvan() / "FILLER");
+    const int shown = rig.find_wait(c.message);
+    ASSERT_GE(shown, 0) << "no screen shows: " << c.message;
+    EXPECT_NE(rig.row(static_cast<size_t>(shown), 1).find("R e c o r d"), std::string::npos) << "the form stays";
+    ASSERT_EQ(rig.exports.size(), 1u);
+    EXPECT_EQ(rig.exports[0].record_count, 12);
+    EXPECT_EQ(rig.exports[0].primary_walk.size(), c.what == std::string("append") ? 12u : 0u);
+    EXPECT_EQ(dbf_records(rig.sample() / "CUSTOMER.DBF"), dbf_records_of(dbf));
+    EXPECT_EQ(file_text(rig.sample() / "CUSTNAME.NDX"), ndx);
+    EXPECT_EQ(file_text(rig.sample() / "CUSTOMER.DBT").substr(0, dbt.size()), dbt);
+  }
 }
 
 // Record 1 (record-number order) has a memo; two lines are added in the memo editor.
@@ -228,15 +277,15 @@ TEST(RecordWork, ValuesTheFieldCannotStoreAreRefusedAndNothingIsWritten) {
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.what);
     MenuRig rig(c.keys, {"CUSTOMER", 0});
-    const std::string dbf = file_bytes(rig.sample() / "CUSTOMER.DBF");
-    const std::string ndx = file_bytes(rig.sample() / "CUSTNAME.NDX");
+    const std::string dbf = file_text(rig.sample() / "CUSTOMER.DBF");
+    const std::string ndx = file_text(rig.sample() / "CUSTNAME.NDX");
     rig.run();
     EXPECT_TRUE(rig.ended_at_dos);
     const int shown = rig.find_wait(c.message);
     ASSERT_GE(shown, 0) << "no screen shows: " << c.message;
     EXPECT_EQ(rig.row(static_cast<size_t>(shown), 1).substr(34, 11), "R e c o r d") << "the form stays";
-    EXPECT_EQ(file_bytes(rig.sample() / "CUSTOMER.DBF"), dbf);
-    EXPECT_EQ(file_bytes(rig.sample() / "CUSTNAME.NDX"), ndx);
+    EXPECT_EQ(file_text(rig.sample() / "CUSTOMER.DBF"), dbf);
+    EXPECT_EQ(file_text(rig.sample() / "CUSTNAME.NDX"), ndx);
   }
 }
 
@@ -305,7 +354,7 @@ TEST(IndexUpkeep, AnIndexOfAnotherDatabaseIsCaughtWhenOpened) {
     EXPECT_GE(rig.find_wait("Rebuild OTHER.NDX from its key expression  [Y/N]"), 0);
     ASSERT_EQ(rig.exports.size(), 1u);
     EXPECT_EQ(rig.exports[0].index_count, a.index_count);
-    const std::string names = file_bytes(rig.sample() / "CUSTOMER.DRF").substr(32, 8);
+    const std::string names = file_text(rig.sample() / "CUSTOMER.DRF").substr(32, 8);
     EXPECT_EQ(names, a.index_count == 3 ? "OTHER   " : "        ");
     if (!have_xbase()) continue;
     const RunResult walk = run_command("perl " + peers_dir() + "/walk_index.pl " + quoted(rig.sample() / "OTHER.NDX"));
@@ -314,7 +363,7 @@ TEST(IndexUpkeep, AnIndexOfAnotherDatabaseIsCaughtWhenOpened) {
   // Listed in the description: caught at every start, also after the export program.
   MenuRig stray("{Enter}N{Enter}E{Enter}N{Enter}Q", {"CUSTOMER", 0});
   stray.make_index_file("STRAY", "NAME", 20, {{"Abbott, Grace", 2}});
-  std::string drf = file_bytes(stray.sample() / "CUSTOMER.DRF");
+  std::string drf = file_text(stray.sample() / "CUSTOMER.DRF");
   drf.replace(32, 8, "STRAY   ");
   std::ofstream(stray.sample() / "CUSTOMER.DRF", std::ios::binary) << drf;
   stray.run();
@@ -334,7 +383,7 @@ TEST(IndexUpkeep, RebuildEveryIndexAndDropOne) {
   EXPECT_GE(rig.find_wait("JOINED is no longer an index of CUSTOMER"), 0);
   EXPECT_FALSE(std::filesystem::exists(rig.sample() / "CUSTNAME.NDX"));
   EXPECT_TRUE(std::filesystem::exists(rig.sample() / "JOINED.NDX")) << "dropped from the list only";
-  EXPECT_EQ(file_bytes(rig.sample() / "CUSTOMER.DRF").substr(16, 16), std::string(16, ' '));
+  EXPECT_EQ(file_text(rig.sample() / "CUSTOMER.DRF").substr(16, 16), std::string(16, ' '));
   ASSERT_EQ(rig.exports.size(), 1u);
   EXPECT_EQ(rig.exports[0].index_count, 0);
   EXPECT_EQ(rig.exports[0].index_number, 0);
@@ -356,7 +405,7 @@ TEST(IndexUpkeep, ThePrimaryIndexIsRememberedInTheDescriptionFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.keys) + " with " + std::to_string(c.stored_before));
     MenuRig rig(c.keys, {"CUSTOMER", 0});
-    std::string drf = file_bytes(rig.sample() / "CUSTOMER.DRF");
+    std::string drf = file_text(rig.sample() / "CUSTOMER.DRF");
     drf[56] = static_cast<char>(c.stored_before & 0xff);
     drf[57] = static_cast<char>((c.stored_before >> 8) & 0xff);
     std::ofstream(rig.sample() / "CUSTOMER.DRF", std::ios::binary) << drf;
@@ -364,7 +413,7 @@ TEST(IndexUpkeep, ThePrimaryIndexIsRememberedInTheDescriptionFile) {
     ASSERT_TRUE(rig.ended_at_dos);
     ASSERT_EQ(rig.exports.size(), 1u);
     EXPECT_EQ(rig.exports[0].index_number, c.primary);
-    const std::string after = file_bytes(rig.sample() / "CUSTOMER.DRF");
+    const std::string after = file_text(rig.sample() / "CUSTOMER.DRF");
     EXPECT_EQ(static_cast<int16_t>(static_cast<uint8_t>(after[56]) | static_cast<uint8_t>(after[57]) << 8),
               c.stored_after);
   }
