@@ -121,12 +121,15 @@ void MainMenu::menu_loop() {
   }
 }
 
-// Opens `name` with the indexes its description names; an index that cannot be opened is left out
-// and reported, the database is still opened. The first index becomes the primary index.
+// Opens `name` with the indexes its description names; an index that cannot be opened, or is out of
+// step and not rebuilt, is left out and reported, the database is still opened. The primary index
+// is the one the description remembers (the first index when it remembers none). Once the file is
+// open, `database_name` names it.
 Outcome MainMenu::open_database(const std::string& name) {
   offer_recovery(name);
   Outcome opened = database_.open(name);
   if (!opened.ok()) return opened;
+  shared_.database_name = name;  // the index checks below name it
   const Description description = read_description(pc_, shared_, files_, name);
   carry_description_values(description, shared_);
   for (const std::string& index : description.index_names) {

@@ -76,7 +76,7 @@ void MainMenu::browse() {
       }
     }
     if (action == BrowseAction::kToggleList) {
-      if (shared_.export_search_state != 0 && search_count_ >= 0 && check_search_list()) {
+      if (shared_.export_search_state != 0 && check_search_list()) {
         use_list = !use_list;
         place = BrowsePlace{};
       } else {
