@@ -372,6 +372,17 @@ TEST(IndexUpkeep, AnIndexOfAnotherDatabaseIsCaughtWhenOpened) {
   EXPECT_GE(stray.find_wait("STRAY.NDX was left closed: it is out of step with CUSTOMER"), 0);
   ASSERT_EQ(stray.exports.size(), 1u);
   EXPECT_EQ(stray.exports[0].index_names, (std::vector<std::string>{"CUSTNAME", "JOINED"}));
+
+  // Selected while PARTS is current: the messages name the database being opened.
+  MenuRig selected("S{Enter}{Enter}N{Enter}E{Enter}N{Enter}Q", {"PARTS", 0});
+  selected.make_index_file("STRAY", "NAME", 20, {{"Abbott, Grace", 2}});
+  std::ofstream(selected.sample() / "CUSTOMER.DRF", std::ios::binary) << drf;
+  selected.run();
+  ASSERT_TRUE(selected.ended_at_dos);
+  EXPECT_GE(selected.find_wait("STRAY.NDX is out of step with CUSTOMER: 1 keys for 12 records"), 0);
+  EXPECT_EQ(selected.find_wait("out of step with PARTS"), -1);
+  ASSERT_EQ(selected.exports.size(), 1u);
+  EXPECT_EQ(selected.exports[0].database_name, "CUSTOMER");
 }
 
 TEST(IndexUpkeep, RebuildEveryIndexAndDropOne) {
