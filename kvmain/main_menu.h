@@ -107,7 +107,13 @@ class MainMenu {
   std::string primary_name() const;  // the primary index's name, empty for record numbers
 
   // record_actions.cpp
+  struct BrowseSession {
+    bool use_list = false;  // the search list, else the primary order
+    BrowsePlace place;
+    uint16_t follow = 0;  // the record the cursor stays on when the order is made again
+  };
   void browse();
+  bool browse_action(BrowseAction action, const BrowseOrder& order, BrowseSession& session);
   Outcome browse_order(bool use_list, BrowseOrder& order);
   void edit_records(const BrowseOrder& order, BrowsePlace& place);
   Outcome load_record(uint16_t record, RecordFormData& data);
@@ -115,6 +121,8 @@ class MainMenu {
   uint16_t append_new();
   void toggle_deleted(uint16_t record);
   void pack();
+  uint32_t confirm_pack();
+  bool reopen_after_pack(const std::string& name, const std::vector<std::string>& index_names, int primary);
 
   pc::Machine& pc_;
   common::SharedBlock& shared_;

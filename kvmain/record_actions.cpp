@@ -52,44 +52,55 @@ void MainMenu::browse() {
     Outcome opened = memos_.open(shared_.database_name);
     if (!opened.ok()) show_problem(console_, opened.message);
   }
-  bool use_list = shared_.export_search_state == 1;
-  BrowsePlace place;
+  BrowseSession session{shared_.export_search_state == 1, {}, 0};
   for (;;) {
     BrowseOrder order;
-    Outcome ordered = browse_order(use_list, order);
+    Outcome ordered = browse_order(session.use_list, order);
     if (!ordered.ok()) {
       problem_ = ordered.message;
       break;
     }
+    if (session.follow != 0) put_cursor_on(order, session.follow, session.place);
     const BrowseAction action = browse_screen(
-        console_, order, [this](uint16_t record, RecordView& view) { return database_.read(record, view); }, place);
-    const uint16_t under_cursor = order.records.empty() ? 0 : order.records[place.cursor];
-    if (action == BrowseAction::kLeave) break;
-    if (action == BrowseAction::kOpen) edit_records(order, place);
-    if (action == BrowseAction::kDeleteRecall) toggle_deleted(under_cursor);
-    if (action == BrowseAction::kAppend) {
-      const uint16_t added = append_new();
-      if (added != 0) {
-        use_list = false;
-        BrowseOrder all;
-        if (browse_order(false, all).ok()) put_cursor_on(all, added, place);
+        console_, order, [this](uint16_t record, RecordView& view) { return database_.read(record, view); },
+        session.place);
+    session.follow = order.records.empty() ? 0 : order.records[session.place.cursor];
+    if (action == BrowseAction::kLeave || !browse_action(action, order, session)) break;
+  }
+  memos_.close();
+}
+
+// One action of the browse screen; false when Browse must end (the database is gone).
+bool MainMenu::browse_action(BrowseAction action, const BrowseOrder& order, BrowseSession& session) {
+  switch (action) {
+    case BrowseAction::kOpen:
+      edit_records(order, session.place);
+      session.follow = order.records[session.place.cursor];  // it may have moved in the order
+      break;
+    case BrowseAction::kDeleteRecall:
+      toggle_deleted(session.follow);
+      break;
+    case BrowseAction::kAppend:
+      if (const uint16_t added = append_new(); added != 0) {
+        session.use_list = false;
+        session.follow = added;
       }
-    }
-    if (action == BrowseAction::kToggleList) {
+      break;
+    case BrowseAction::kToggleList:
       if (shared_.export_search_state != 0 && check_search_list()) {
-        use_list = !use_list;
-        place = BrowsePlace{};
+        session = BrowseSession{!session.use_list, {}, 0};
       } else {
         show_problem(console_, shared_.database_name + " has no search list: Find makes one");
       }
-    }
-    if (action == BrowseAction::kPack) {
+      break;
+    case BrowseAction::kPack:
       pack();
-      place = BrowsePlace{};
-      if (!database_.is_open()) break;
-    }
+      session = BrowseSession{session.use_list && shared_.export_search_state == 1, {}, 0};
+      return database_.is_open();
+    case BrowseAction::kLeave:
+      return false;
   }
-  memos_.close();
+  return true;
 }
 
 // The record form over the records of `order` from the cursor on; PgUp and PgDn step through it.
@@ -170,26 +181,34 @@ void MainMenu::toggle_deleted(uint16_t record) {
   if (!done.ok()) show_problem(console_, done.message);
 }
 
-// Removes the deleted records for good after the user agreed, then rebuilds every index; the search
-// list goes, since its record numbers no longer name the same records.
-void MainMenu::pack() {
-  const std::string name = shared_.database_name;
+// The number of deleted records once the user agreed to remove them, 0 when there is nothing to do
+// or no room, or the answer was No.
+uint32_t MainMenu::confirm_pack() {
+  const std::string& name = shared_.database_name;
   uint32_t deleted = 0;
   Outcome counted = count_deleted(database_, shared_, deleted);
   if (!counted.ok() || deleted == 0) {
     show_problem(console_, counted.ok() ? name + " has no deleted records" : counted.message);
-    return;
+    return 0;
   }
-  const auto kept_records = static_cast<uint32_t>(shared_.record_count) - deleted;
-  const auto packed_size = 32 * static_cast<uint32_t>(shared_.field_count + 1) + 2 +
-                           kept_records * static_cast<uint32_t>(shared_.record_length + 1);
+  const auto kept = static_cast<uint32_t>(shared_.record_count) - deleted;
+  const auto packed_size =
+      32 * static_cast<uint32_t>(shared_.field_count + 1) + 2 + kept * static_cast<uint32_t>(shared_.record_length + 1);
   Outcome room = room_for(pc_, shared_, packed_size, "Pack stopped, " + name + ".DBF is unchanged");
   if (!room.ok()) {
     show_problem(console_, room.message);
-    return;
+    return 0;
   }
-  if (!agrees(console_, "Remove the " + std::to_string(deleted) + " deleted records of " + name + " for good  "))
-    return;
+  const std::string question = "Remove the " + std::to_string(deleted) + " deleted records of " + name + " for good  ";
+  return agrees(console_, question) ? deleted : 0;
+}
+
+// Removes the deleted records for good after the user agreed, then rebuilds every index; the search
+// list goes, since its record numbers no longer name the same records.
+void MainMenu::pack() {
+  const std::string name = shared_.database_name;
+  const uint32_t deleted = confirm_pack();
+  if (deleted == 0) return;
   std::vector<std::string> index_names;
   for (int k = 1; k <= indexes_.count(); ++k) index_names.push_back(indexes_.entry(k).name);
   const int primary = indexes_.primary();
@@ -199,23 +218,14 @@ void MainMenu::pack() {
   s.at(kProgressRow, 1);
   s.print_in(common::Colour::kNormal, 1, "Packing record : ");
   uint32_t kept = 0;
-  Outcome packed = pack_database(pc_, shared_, database_, name, kept, [&](uint16_t r) {
+  const Outcome packed = pack_database(pc_, shared_, database_, name, kept, [&](uint16_t r) {
     s.at(kProgressRow, 18);
     s.print_in(common::Colour::kBright, 1, std::to_string(r) + " ");
   });
-  if (!database_.is_open()) {
-    Outcome opened = database_.open(name);
-    if (!opened.ok()) {
-      shared_.database_name.clear();
-      problem_ = packed.ok() ? opened.message : packed.message;
-      return;
-    }
+  if (!reopen_after_pack(name, index_names, primary)) {
+    if (!packed.ok()) problem_ = packed.message;
+    return;
   }
-  for (const std::string& index : index_names) {
-    Outcome reopened = indexes_.open(index);
-    if (!reopened.ok() && problem_.empty()) problem_ = reopened.message;
-  }
-  indexes_.set_primary(primary);
   if (!packed.ok()) {
     show_problem(console_, packed.message);
     return;
@@ -226,8 +236,30 @@ void MainMenu::pack() {
     Outcome rebuilt = rebuild_index(k);
     if (!rebuilt.ok()) show_problem(console_, rebuilt.message);
   }
-  if (has_memo_field(shared_)) memos_.open(name);
   notice_ = name + " packed: " + std::to_string(deleted) + " records removed, " + std::to_string(kept) + " kept";
+}
+
+// The database, its indexes (not rebuilt here) and its memo file open again after a pack that
+// succeeded or failed; false when the database itself cannot be opened.
+bool MainMenu::reopen_after_pack(const std::string& name, const std::vector<std::string>& index_names, int primary) {
+  if (!database_.is_open()) {
+    Outcome opened = database_.open(name);
+    if (!opened.ok()) {
+      shared_.database_name.clear();
+      problem_ = opened.message;
+      return false;
+    }
+  }
+  for (const std::string& index : index_names) {
+    Outcome reopened = indexes_.open(index);
+    if (!reopened.ok() && problem_.empty()) problem_ = reopened.message;
+  }
+  indexes_.set_primary(primary);
+  if (has_memo_field(shared_)) {
+    Outcome memos = memos_.open(name);
+    if (!memos.ok() && problem_.empty()) problem_ = memos.message;
+  }
+  return true;
 }
 
 }  // namespace kv::kvmain
