@@ -306,6 +306,36 @@ TEST(RecordWork, TheFormStepsThroughTheCurrentOrder) {
   EXPECT_NE(shown[3].find("Record : 4 of 12"), std::string::npos);
 }
 
+// The cursor moves the page when it leaves it, and paging keeps its row on the page; Enter opens the
+// record under it.
+TEST(RecordWork, TheBrowseCursorCarriesThePageAndEnterOpensItsRecord) {
+  std::string keys = "B";
+  for (int i = 0; i < 19; ++i) keys += "{Down}";
+  keys += "{Up}{Up}{Up}{Home}{Enter}{Esc}{End}{Down}{Enter}{Esc}{Esc}Q";
+  MenuRig rig(keys, {"NUMBERS", 0});
+  std::vector<std::string> records;
+  for (int r = 1; r <= 40; ++r) records.push_back((std::to_string(r) + "     ").substr(0, 5));
+  rig.make_database("NUMBERS", {{"N", 'C', 5}}, records);
+  rig.run();
+  ASSERT_TRUE(rig.ended_at_dos);
+  const int first = rig.find_wait("B r o w s e");
+  ASSERT_GE(first, 0);
+  const auto at = static_cast<size_t>(first);
+  EXPECT_EQ(rig.row(at + 17, 5).substr(0, 6), "     1") << "18th record: the page has not moved";
+  EXPECT_EQ(rig.row(at + 18, 5).substr(0, 6), "     2") << "19th: the page follows the cursor";
+  EXPECT_EQ(rig.row(at + 19, 5).substr(0, 6), "     3");
+  EXPECT_EQ(rig.row(at + 22, 5).substr(0, 6), "     3") << "Up within the page leaves it";
+  EXPECT_EQ(rig.row(at + 23, 5).substr(0, 6), "     1");
+  const int form = rig.find_wait(" R e c o r d");
+  ASSERT_GE(form, 0);
+  EXPECT_NE(rig.row(static_cast<size_t>(form), 3).find("Record : 15 of 40"), std::string::npos)
+      << "Home keeps the cursor's row on the page";
+  const int last = rig.find_wait(" R e c o r d", static_cast<size_t>(form) + 2);
+  ASSERT_GE(last, 0);
+  EXPECT_NE(rig.row(static_cast<size_t>(last), 3).find("Record : 40 of 40"), std::string::npos)
+      << "End, then Down stops at the last record";
+}
+
 TEST(RecordWork, BrowseScrollsSidewaysAndTogglesTheSearchList) {
   MenuRig rig("FUPPER(CITY) = \"BOSTON\" .AND. BALANCE > 100{F10}{Enter}B{Right}{Right}{Left}S{Esc}Q", {"CUSTOMER", 0});
   rig.run();
