@@ -16,18 +16,7 @@
 namespace kv::import {
 namespace {
 
-constexpr int kEmptyRow = 3;
-constexpr int kPromptRow = 5;
 constexpr int kDefaultRecordLength = 80;
-
-[[noreturn]] void show_empty_file(ImportProgram& p) {
-  common::Screen& s = p.screen();
-  s.at(kEmptyRow, 1);
-  s.print_in(common::Colour::kNormal, 1, "Empty file !!!");
-  s.at(kPromptRow, 1);
-  common::press_enter(p.console);
-  ReturnToMainMenu(p);
-}
 
 bool source_is_empty(formats::ByteSource& source) {
   char probe = 0;
@@ -67,10 +56,16 @@ void TableImport::set_default_columns(FieldTable& t, const ImportOptionValues& o
   RetabRows(t, 1, o.DefaultSpacing);
 }
 
-std::unique_ptr<formats::ByteSource> TableImport::open_source(ImportProgram& p) {
+std::unique_ptr<formats::ByteSource> TableImport::open_source(ImportProgram& p, bool again) {
   text_ = nullptr;
   if (p.options().HasLineEnds == 0) return OpenSource(p);
-  std::unique_ptr<TextSource> text = OpenTextSource(p);
+  std::unique_ptr<TextSource> text;
+  if (!again) {
+    text = OpenTextSource(p);
+    utf8_ = text && text->utf8();
+  } else if (std::unique_ptr<DosSource> file = OpenSource(p)) {
+    text = std::make_unique<TextSource>(std::move(file), utf8_);
+  }
   text_ = text.get();
   return text;
 }
@@ -120,11 +115,11 @@ ScreenEnd TableImport::options(ImportProgram& p) {
 }
 
 bool TableImport::examine(ImportProgram& p) {
-  std::unique_ptr<formats::ByteSource> source = open_source(p);
+  std::unique_ptr<formats::ByteSource> source = open_source(p, false);
   if (!source) return false;
   if (source_is_empty(*source)) {
     source.reset();
-    show_empty_file(p);
+    ShowEmptyFile(p);
   }
   FieldTable& t = p.table();
   const ImportOptionValues& o = p.options();
@@ -144,7 +139,7 @@ bool TableImport::examine(ImportProgram& p) {
 }
 
 bool TableImport::open_for_transfer(ImportProgram& p) {
-  source_ = open_source(p);
+  source_ = open_source(p, true);
   return source_ != nullptr;
 }
 

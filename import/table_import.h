@@ -54,11 +54,13 @@ class TableImport final : public ImportFormat {
  private:
   // The source as the codec reads it: text lines come through the character-set translation of
   // text files (UTF-8 files as code page 437); fixed-length records are bytes, whose positions a
-  // translation would move.
-  std::unique_ptr<formats::ByteSource> open_source(ImportProgram& p);
+  // translation would move. Opened `again` for the transfer, the file keeps the character set the
+  // examination found, without a second look at all of it.
+  std::unique_ptr<formats::ByteSource> open_source(ImportProgram& p, bool again);
 
   std::unique_ptr<formats::ByteSource> source_;
   TextSource* text_ = nullptr;    // source_, when it is a text source
+  bool utf8_ = false;             // the examination found a UTF-8 file
   int16_t field_count_ = 6;       // "How many fields in a record"
   bool back_to_columns_ = false;  // the next options step starts at Input Fields Adjustments
 };
