@@ -4,8 +4,8 @@
 #include "common/directory_dialog.h"
 #include "export/export_screens.h"
 #include "export/memo_texts.h"
-#include "formats/text_charset.h"
 #include "export/range_screen.h"
+#include "formats/text_charset.h"
 
 namespace kv::exporter {
 namespace {
@@ -33,6 +33,12 @@ bool ChooseOutputFile(ExportSession& x, ExportFormat& format) {
 
 ScreenEnd CountRecords(ExportSession& x) {
   if (RangeScreen(x.console, x.walk) == ScreenEnd::kBack) return ScreenEnd::kBack;
+  CountChosenRange(x);
+  if (x.state.RecordCount == 0) ShowNoRecordsInRange(x.console);
+  return ScreenEnd::kContinue;
+}
+
+void CountChosenRange(ExportSession& x) {
   const RangeState& r = x.walk.range;
   ExportState& state = x.state;
   state.RecordCount = r.RangeTotal;
@@ -45,8 +51,6 @@ ScreenEnd CountRecords(ExportSession& x) {
       state.RecordCount = x.walk.CountRange([&](int32_t count) { ShowCount(x.console, count); });
     }
   }
-  if (state.RecordCount == 0) ShowNoRecordsInRange(x.console);
-  return ScreenEnd::kContinue;
 }
 
 int32_t TransferRecords(ExportSession& x, ExportFormat& format) {

@@ -1,0 +1,195 @@
+// The batch of `korvane convert`; see convert_command.h.
+#include "host/convert_command.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/text_utils.h"
+#include "host/command_line.h"
+#include "host/convert_options.h"
+#include "host/convert_sides.h"
+
+namespace kv::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kConvertOk = 0;
+constexpr int kConvertFailed = 1;
+constexpr int kConvertUsage = 2;
+
+const PcFile kStagedInput{"\\IN\\", "SOURCE", ""};
+const PcFile kBetween{"\\DATA\\", "WORK", "DBF"};
+const PcFile kStagedOutput{"\\OUT\\", "OUT", ""};
+
+struct Job {
+  fs::path input;
+  fs::path output;
+  const ConvertFormat* from = nullptr;
+  const ConvertFormat* to = nullptr;
+};
+
+std::string extension_of(const fs::path& file) {
+  std::string e = file.extension().string();
+  return common::upper_cased(e.empty() ? e : e.substr(1));
+}
+
+const ConvertFormat& format_for(const std::string& named, const fs::path& file, bool reading) {
+  const ConvertFormat* f = named.empty() ? format_of_extension(extension_of(file)) : format_named(named);
+  const std::string option = reading ? "--from" : "--to";
+  if (f == nullptr) throw UsageError(file.string() + ": the extension names no format; give " + option);
+  if (reading && !f->package_database && f->import_letter == 0)
+    throw UsageError(std::string(f->name) + " is written only");
+  if (!reading && !f->package_database && f->export_letter == 0)
+    throw UsageError(std::string(f->name) + " is read only");
+  return *f;
+}
+
+// The name an output in a folder gets: the input's stem and the format's first extension.
+fs::path output_in_folder(const fs::path& folder, const fs::path& input, const ConvertFormat& to) {
+  std::string extension(to.extensions.substr(0, to.extensions.find(' ')));
+  if (extension.empty()) extension = to.out_extension;
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folder / (input.stem().string() + "." + extension);
+}
+
+std::vector<Job> plan_jobs(const ConvertRequest& r) {
+  const bool to_folder = r.inputs.size() > 1 || fs::is_directory(r.output);
+  if (r.inputs.size() > 1 && !fs::is_directory(r.output)) {
+    throw UsageError("with several inputs OUTPUT must be a folder that exists: " + r.output);
+  }
+  if (to_folder && r.to.empty()) throw UsageError("an output folder needs --to FORMAT");
+  std::vector<Job> jobs;
+  for (const std::string& input : r.inputs) {
+    Job job;
+    job.input = input;
+    job.from = &format_for(r.from, job.input, true);
+    job.to = &format_for(r.to, to_folder ? fs::path() : fs::path(r.output), false);
+    if (job.from->package_database && job.to->package_database) throw UsageError("--from and --to are both dbf");
+    job.output = to_folder ? output_in_folder(r.output, job.input, *job.to) : fs::path(r.output);
+    jobs.push_back(job);
+  }
+  return jobs;
+}
+
+// The file beside `file` with extension `extension` in either case, if there is one.
+std::optional<fs::path> companion(const fs::path& file, const std::string& stem, const std::string& extension) {
+  std::error_code e;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(file.parent_path().empty() ? "." : file.parent_path(), e)) {
+    const fs::path& p = entry.path();
+    if (common::upper_cased(p.stem().string()) == common::upper_cased(stem) && extension_of(p) == extension) return p;
+  }
+  return std::nullopt;
+}
+
+void stage_input(ConvertPc& pc, const Job& job, const ConvertChoices& choices, PcFile& staged) {
+  if (!fs::is_regular_file(job.input)) throw std::runtime_error("no such file");
+  staged = kStagedInput;
+  staged.extension = job.from->package_database ? "DBF" : extension_of(job.input).substr(0, 3);
+  if (staged.extension.empty()) staged.extension = std::string(job.from->out_extension);
+  fs::copy_file(job.input, pc.folder("IN") / (staged.name + "." + staged.extension));
+  if (!job.from->package_database) return;
+  if (auto memo = companion(job.input, job.input.stem().string(), "DBT"))
+    fs::copy_file(*memo, pc.folder("IN") / "SOURCE.DBT");
+  if (choices.index.empty()) return;
+  auto index = companion(job.input, choices.index, "NDX");
+  if (!index) throw std::runtime_error("no index " + choices.index + ".NDX beside it");
+  fs::copy_file(*index, pc.folder("IN") / "ORDER.NDX");
+}
+
+// The output of the hidden PC into its place: a temporary name in the same folder, then rename.
+void move_into_place(const fs::path& made, const fs::path& output) {
+  fs::path temporary = output;
+  temporary += ".kvtmp" + std::to_string(getpid());
+  std::error_code e;
+  fs::copy_file(made, temporary, fs::copy_options::overwrite_existing, e);
+  if (!e) fs::rename(temporary, output, e);
+  if (e) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    throw std::runtime_error("cannot write " + output.string() + ": " + e.message());
+  }
+}
+
+struct Outcome {
+  std::string reason;
+  common::TransferReport report;
+  int64_t read = 0;
+  int64_t written = 0;
+  int64_t left_out = 0;
+};
+
+Outcome convert_one(const Job& job, const ConvertRequest& r) {
+  Outcome o;
+  ConvertPc pc(r.today);
+  PcFile input;
+  stage_input(pc, job, r.choices, input);
+  ConvertChoices choices = r.choices;
+  PcFile database = input;
+  if (!job.from->package_database) {
+    database = job.to->package_database ? kStagedOutput : kBetween;
+    o.reason = read_into_database(pc, *job.from, input, database, choices, o.report);
+    if (!o.reason.empty()) return o;
+    o.read = o.written = o.report.records_written;
+  }
+  if (!choices.index.empty()) choices.index = "ORDER";
+  PcFile output = kStagedOutput;
+  output.extension = std::string(job.to->out_extension);
+  if (!job.to->package_database) {
+    const common::TransferReport read_report = o.report;
+    int64_t in_database = 0;
+    o.reason = write_from_database(pc, database, *job.to, output, choices, o.report, o.read, in_database);
+    if (!o.reason.empty()) return o;
+    if (job.from->package_database) o.read = in_database;
+    o.report.notes.insert(o.report.notes.begin(), read_report.notes.begin(), read_report.notes.end());
+    o.written = o.report.records_written;
+    o.left_out = std::max<int64_t>(0, o.read - o.written);
+  }
+  move_into_place(pc.folder("OUT") / (output.name + "." + output.extension), job.output);
+  return o;
+}
+
+void print_summary(std::ostream& out, const Job& job, const Outcome& o) {
+  out << job.input.string() << " -> " << job.output.string() << ": " << common::count_text(o.read) << " records read, "
+      << common::count_text(o.written) << " written, " << common::count_text(o.left_out) << " left out\n";
+  for (const std::string& note : o.report.notes) out << "  " << note << "\n";
+}
+
+}  // namespace
+
+int run_convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::vector<Job> jobs;
+  ConvertRequest request;
+  try {
+    request = parse_convert_line(args);
+    if (request.help) {
+      out << convert_usage_text();
+      return kConvertOk;
+    }
+    jobs = plan_jobs(request);
+  } catch (const UsageError& e) {
+    err << "korvane convert: " << e.what() << "\n";
+    return kConvertUsage;
+  }
+  int status = kConvertOk;
+  for (const Job& job : jobs) {
+    Outcome o;
+    try {
+      o = convert_one(job, request);
+    } catch (const std::exception& e) {
+      o.reason = e.what();
+    }
+    if (!o.reason.empty()) {
+      err << "korvane convert: " << job.input.string() << ": " << o.reason << "\n";
+      status = kConvertFailed;
+    } else if (!request.quiet) {
+      print_summary(out, job, o);
+    }
+  }
+  return status;
+}
+
+}  // namespace kv::host
