@@ -5,6 +5,8 @@
 
 #include "common/basic_binary.h"
 #include "common/basic_errors.h"
+#include "common/basic_file_io.h"
+#include "platform/dos_calls.h"
 #include "platform/machine.h"
 #include "platform/regs.h"
 
@@ -64,10 +66,22 @@ void write_default_description(pc::Machine& pc, const SharedBlock& shared, Basic
                                std::string_view database_name) {
   const int number = files.free_file();
   if (number == 0) raise_error(basic_error::kTooManyFiles, "write_default_description");
-  files.open(number, description_file_name(shared, database_name), FileMode::random, kDescriptionRecordBytes);
-  files.lset(number, 0, kDescriptionRecordBytes, default_description_record(shared, dos_date_text(pc)));
-  files.put(number, 1);
-  files.close(number);
+  const std::string name = description_file_name(shared, database_name);
+  files.open(number, name, FileMode::random, kDescriptionRecordBytes);
+  try {
+    files.lset(number, 0, kDescriptionRecordBytes, default_description_record(shared, dos_date_text(pc)));
+    files.put(number, 1);
+    files.close(number);
+  } catch (const RuntimeError&) {
+    // A description that could not be written whole (a full disk) is not left behind.
+    try {
+      files.close(number);
+    } catch (const RuntimeError&) {
+      // The error that matters is the one on its way to the handler.
+    }
+    file_io::try_dos(pc, [&] { return pc::dos::remove(pc, name).error; });
+    throw;
+  }
 }
 
 }  // namespace kv::common

@@ -29,6 +29,8 @@ constexpr HandlerMessage kMessages[] = {
     {basic_error::kPathFileAccessError, "Path error "},
     {basic_error::kPathNotFound, "Path error "},
     {basic_error::kOverflow, "Number too big"},
+    // Only a create whose name a host link outside the drive has taken gives this error.
+    {basic_error::kFileAlreadyExists, "Path error: the name is taken by a link the package will not follow"},
 };
 
 constexpr int kMessageRow = 24;

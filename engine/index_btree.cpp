@@ -216,6 +216,7 @@ int16_t split_page(Adding& a, int k, int i, const Entry& entry, bool path_before
   }
   ++c.next_page;
   c.page_limit = std::max(c.page_limit, c.next_page);
+  c.file_pages = std::max(c.file_pages, c.next_page);
   return kDone;
 }
 

@@ -88,6 +88,7 @@ int16_t read_header(EngineState& e, IndexControl& c) {
   if (size < 0) return fail(e.regs, kFailed, 1404, kCodeRead);
   auto file_pages = static_cast<uint32_t>(std::min<int64_t>((size + kPageBytes - 1) / kPageBytes, kMaxPages));
   c.page_limit = std::max(file_pages, c.next_page);
+  c.file_pages = file_pages;
   return kDone;
 }
 

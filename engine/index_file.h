@@ -74,10 +74,13 @@ struct IndexControl {
   uint8_t entries_per_page = 0;
   uint8_t key_type = 0;
   std::array<PageLevel, kLevels> levels{};
-  int current = 0;          // the level the running operation works at
-  int deepest = -1;         // deepest level holding a page; -1 when none does
-  uint32_t page_limit = 0;  // pages the file has: at open, and as splits hand out new ones
-  PageCache cache;          // images between the levels and the file (index_cache.h)
+  int current = 0;                       // the level the running operation works at
+  int deepest = -1;                      // deepest level holding a page; -1 when none does
+  uint32_t page_limit = 0;               // pages the file has: at open, and as splits hand out new ones
+  PageCache cache;                       // images between the levels and the file (index_cache.h)
+  uint32_t file_pages = 0;               // pages the file really holds: at open, and as splits write new ones
+  uint32_t walk_keys = 0;                // keys a walk delivered since it left the root (index_navigation.h)
+  std::array<uint8_t, 256> walk_last{};  // the last of them
 
   PageLevel& level(int k) { return levels[static_cast<size_t>(k)]; }
   PageLevel& level0() { return levels[0]; }

@@ -1,6 +1,7 @@
 // Key navigation and searching; see index_navigation.h.
 #include "engine/index_navigation.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -91,6 +92,30 @@ bool step(EngineState& e, IndexControl& c, End towards, uint8_t* key_out, uint32
   return false;
 }
 
+// True when `later` comes before `earlier` in the walk's direction in every order the index may
+// have been built in.
+bool steps_back(const IndexControl& c, const uint8_t* later, const uint8_t* earlier, End towards) {
+  const KeyOrder wrong = towards == End::kFirst ? KeyOrder::kLess : KeyOrder::kGreater;
+  if (c.key_type != kCharacterKey) return compare_number(later, earlier) == wrong;
+  return compare_character(later, earlier, c.key_length, false) == wrong &&
+         compare_character(later, earlier, c.key_length, true) == wrong;
+}
+
+// Checks the key a step of the walk has just landed on; `from_root` starts a new walk.
+int16_t guard_walk(EngineState& e, IndexControl& c, End towards, bool from_root, int16_t status) {
+  if (status != kDone) return status;
+  const uint8_t* key = page_at(e, c, c.current).key(c.level(c.current).position);
+  const size_t length = std::min<size_t>(c.key_length, c.walk_last.size());
+  const uint64_t bound = uint64_t{std::max<uint32_t>(c.file_pages, 2)} * std::max<uint8_t>(c.entries_per_page, 1);
+  if (from_root) {
+    c.walk_keys = 0;
+  } else if (++c.walk_keys >= bound || steps_back(c, key, c.walk_last.data(), towards)) {
+    return fail(e.regs, kFailed, towards == End::kFirst ? 2010 : 1810, kCodeCorrupt);
+  }
+  std::memcpy(c.walk_last.data(), key, length);
+  return kDone;
+}
+
 }  // namespace
 
 int16_t index_top(IndexControl& c) {
@@ -108,18 +133,26 @@ int16_t index_bottom(IndexControl& c) {
 int16_t next_key(EngineState& e, IndexControl& c, uint8_t* key_out, uint32_t& record) {
   const uint8_t flags = c.level0().flags;
   if ((flags & kBeforeFirst) != 0 || ((flags & kAfterLast) == 0 && c.deepest < 0)) {
-    return finish(e, c, descend_to(e, c, 0, c.root, End::kFirst, key_out, record));
+    int16_t status = descend_to(e, c, 0, c.root, End::kFirst, key_out, record);
+    return finish(e, c, guard_walk(e, c, End::kFirst, true, status));
   }
   int16_t status = kDone;
-  if ((flags & kAfterLast) == 0 && step(e, c, End::kFirst, key_out, record, status)) return finish(e, c, status);
+  if ((flags & kAfterLast) == 0 && step(e, c, End::kFirst, key_out, record, status)) {
+    return finish(e, c, guard_walk(e, c, End::kFirst, false, status));
+  }
   return past_end(e, c);
 }
 
 int16_t previous_key(EngineState& e, IndexControl& c, uint8_t* key_out, uint32_t& record) {
   const uint8_t flags = c.level0().flags;
-  if ((flags & kAfterLast) != 0) return finish(e, c, descend_to(e, c, 0, c.root, End::kLast, key_out, record));
+  if ((flags & kAfterLast) != 0) {
+    int16_t status = descend_to(e, c, 0, c.root, End::kLast, key_out, record);
+    return finish(e, c, guard_walk(e, c, End::kLast, true, status));
+  }
   int16_t status = kDone;
-  if ((flags & kBeforeFirst) == 0 && step(e, c, End::kLast, key_out, record, status)) return finish(e, c, status);
+  if ((flags & kBeforeFirst) == 0 && step(e, c, End::kLast, key_out, record, status)) {
+    return finish(e, c, guard_walk(e, c, End::kLast, false, status));
+  }
   return before_beginning(e, c);
 }
 
@@ -151,6 +184,9 @@ int16_t find_key(EngineState& e, IndexControl& c, const uint8_t* key, uint32_t& 
       return fail(e.regs, kPastEnd, 2603, kCodePastEnd);
     }
     record = image.record(i);
+    // A walk from here starts at the key found.
+    c.walk_keys = 0;
+    std::memcpy(c.walk_last.data(), image.key(i), std::min<size_t>(c.key_length, c.walk_last.size()));
     if (compare(image.key(i), key) == KeyOrder::kEqual) return kDone;
     return fail(e.regs, kNotExact, 2602, kCodeNotExact);
   }

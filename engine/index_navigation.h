@@ -14,6 +14,13 @@
 // A movement reads pages only when it crosses into another subtree, and then only those below the
 // common ancestor. Keys are copied out as key length bytes; record numbers are 32-bit. After a
 // status of 1 or 4 the levels are released and the position is before the first key.
+//
+// A walk (next_key or previous_key, from a descent from the root or a find on) is bounded: it never
+// delivers more keys than the file's pages can hold, and never steps back in key order (a key that
+// sorts before the last one for next_key, after it for previous_key, in folded and exact order
+// alike). A damaged tree that would break either rule (an interior page whose entries lead to the
+// same child again and again passes the cycle check of load_page) ends the walk with "Corrupt"
+// (223h, status 1) at the step's location (2010 next, 1810 previous), so that no walk runs on.
 #pragma once
 
 #include <cstdint>

@@ -167,7 +167,15 @@ int16_t write_memo(EngineState& e, MemoControl& c, pc::FarPtr buffer, std::strin
   if (s != kDone) return s;
   uint32_t blocks = length / kMemoBlockBytes + 1;
   if (os::write(e, c.handle, buffer, static_cast<uint16_t>(blocks * kMemoBlockBytes)) < 0) {
-    return fail(e.regs, kWriteFailed, 4407, kWriteCode);
+    s = fail(e.regs, kWriteFailed, 4407, kWriteCode);
+    // What a full disk took of the memo goes again, so that the file still ends at block next free
+    // and the same write can be made once there is room.
+    const Registers kept = e.regs;
+    if (seek_checked(e, c.handle, int64_t{c.next_free} * kMemoBlockBytes, 4401, kSeekCode) == kDone) {
+      os::cut_here(e, c.handle);
+    }
+    e.regs = kept;
+    return s;
   }
   std::string number = std::to_string(c.next_free);
   if (number.size() > kBlockNumberChars) number.erase(0, number.size() - kBlockNumberChars);

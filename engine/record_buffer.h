@@ -25,6 +25,8 @@
 //     ^                                                    |       append/insert ---(same batch)
 //     |        flush_buffer (state kept, buffer emptied)   |       remove_record: flush, remove, flush
 //     +------------------------------------------------ any state ---> drop_buffer after an I/O error
+//                                                    while records moved (a failed append, update or
+//                                                    gap reservation keeps the buffer for a retry)
 #pragma once
 
 #include <cstdint>

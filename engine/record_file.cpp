@@ -19,6 +19,8 @@ constexpr uint8_t kSignature = 0x03;
 constexpr uint8_t kMemoSignature = 0x83;
 constexpr uint32_t kHeaderWorkBytes = 4200;  // 32 + 128 descriptors + terminator, with room to spare
 constexpr int32_t kShortestHeader = 67;      // the fixed header, one descriptor, terminator and more
+constexpr int32_t kNoFieldsHeader = 32;      // where the first descriptor (or the 0Dh ending them) is
+constexpr uint8_t kEndOfDescriptorsByte = 0x0D;
 constexpr uint16_t kLocNotOpen = 390;
 
 constexpr uint16_t kNotOpenCode = internal_error(kNotOpenItem, kRecordFile);
@@ -57,11 +59,16 @@ void free_pool_entry(EngineState& e, DataFileControl& c) {
 int16_t adopt_header(EngineState& e, DataFileControl& c, pc::FarPtr work, int32_t got) {
   pc::Memory& m = e.pc.memory();
   const uint32_t base = work.address();
-  if (got < kShortestHeader) return fail(e.regs, kFailed, 203, file_error(kOpRead, kRecordFile));
   uint8_t signature = m.read8(base);
-  if (signature != kSignature && signature != kMemoSignature) return fail(e.regs, kNotRecordFile, 204, kInvalidCode);
+  const bool signed_file = got > 0 && (signature == kSignature || signature == kMemoSignature);
+  // Descriptors that end before the first one: a file of no fields, however long, is no record file.
+  if (signed_file && got > kNoFieldsHeader && m.read8(base + kNoFieldsHeader) == kEndOfDescriptorsByte) {
+    return fail(e.regs, kNotRecordFile, 205, kInvalidCode);
+  }
+  if (got < kShortestHeader) return fail(e.regs, kFailed, 203, file_error(kOpRead, kRecordFile));
+  if (!signed_file) return fail(e.regs, kNotRecordFile, 204, kInvalidCode);
   int fields = count_descriptors(m, base, static_cast<uint32_t>(got));
-  c.field_table = os::allocate(e, std::max(1, fields) * uint32_t{kFieldEntryBytes});
+  c.field_table = os::allocate(e, static_cast<uint32_t>(std::max(1, fields)) * uint32_t{kFieldEntryBytes});
   if (c.field_table.is_null()) return fail(e.regs, kFailed, 3401, kMemoryAllocation);
   uint32_t sum = descriptors_to_entries(m, base, fields, c.field_table.address());
   c.year = m.read8(base + 1);
@@ -151,6 +158,14 @@ int16_t flush_record_file(EngineState& e, DataFileControl& c) {
   if (s != kDone || c.record_count == c.stamped_count) return s;
   // What a client has flushed is counted on disk as well.
   return stamp_header(e, c, 1201, 1206);
+}
+
+void let_go_record_file(EngineState& e, DataFileControl& c) {
+  const Registers kept = e.regs;
+  const uint16_t handle = c.handle;
+  free_pool_entry(e, c);
+  os::close(e, handle);
+  e.regs = kept;
 }
 
 int16_t close_record_file(EngineState& e, DataFileControl& c) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/basic_files.h"
 #include "common/console.h"
 #include "common/shared_block.h"
 #include "common/transfer_report.h"
@@ -31,6 +32,9 @@ struct FormatTexts {
   std::string mask;        // the dialog's file mask, e.g. "*.ASC"
   std::string ready_word;  // the word of the Get Ready prompt, e.g. "ASC"
   std::string extension;   // added to the chosen name, e.g. ".ASC"
+  // The dialog lists only names ending in "DR", shown without it, and takes names of at most 6
+  // characters (a database of several files named by their role, as Pellmark II keeps them).
+  bool strip_dr = false;
 };
 
 // What the writer of a format sees of the export.
@@ -42,6 +46,10 @@ struct TransferRecord {
   double RecordCount = 0;          // records the range was counted to deliver
   formats::ByteSink sink;          // the output file
   common::TransferReport& report;  // what was left out or cut, for the complete screen
+  // For a format that writes its files itself (`writes_own_files`): the program's files and the
+  // output's drive, path and name, without extension.
+  common::BasicFiles* files = nullptr;
+  std::string output_name;
 };
 
 class ExportFormat {
@@ -49,6 +57,9 @@ class ExportFormat {
   virtual ~ExportFormat() = default;
   virtual FormatTexts texts() const = 0;
   virtual bool needs_exact_count() const = 0;
+  // True for a format that creates and closes its output files itself (several files, or a file
+  // written at chosen offsets); the sequence then opens none and `sink` is not used.
+  virtual bool writes_own_files() const { return false; }
   // A text format (delimited, table, SYLK, DIF): CONFIG.KV may have its bytes written as UTF-8.
   virtual bool writes_text() const { return false; }
   // A format written in several kinds (the worksheet versions) asks for the kind first, before the
@@ -57,6 +68,10 @@ class ExportFormat {
   virtual ScreenEnd kind_menu(common::Console&) { return ScreenEnd::kContinue; }
   // The name proposed in the output file dialog.
   virtual std::string proposed_name(const common::SharedBlock& shared) const { return shared.database_name; }
+  // After field selection: a format whose file cannot describe what the range and the selection
+  // would give says why on the screen and returns true, before any file is made; the sequence goes
+  // back to field selection.
+  virtual bool refuses(common::Console&, double /*record_count*/, const FieldSelection&) { return false; }
   // The format's options screen, after field selection; formats without one continue at once.
   virtual ScreenEnd options(common::Console&) { return ScreenEnd::kContinue; }
   virtual void write_header(TransferRecord&) {}

@@ -20,6 +20,7 @@ bool ChooseOutputFile(ExportSession& x, ExportFormat& format) {
   d.dlg_name = format.proposed_name(x.console.shared);
   d.dlg_kind = texts.kind;
   d.dlg_kind_title = texts.kind_title;
+  d.dlg_strip_dr = texts.strip_dr ? 1 : 0;
   if (common::directory_dialog(x.console, d) != common::ScreenEnd::kContinue || d.dlg_name.empty()) return false;
   x.state.OutDrive = d.dlg_drive;
   x.state.OutPath = d.dlg_path;
@@ -56,8 +57,9 @@ void CountChosenRange(ExportSession& x) {
 int32_t TransferRecords(ExportSession& x, ExportFormat& format) {
   common::Console& c = x.console;
   ShowTransferScreen(c);
-  const std::string name = x.state.OutDrive + x.state.OutPath + x.state.OutName + format.texts().extension;
-  x.files.open(kOutputFileNumber, name, common::FileMode::output);
+  const std::string base = x.state.OutDrive + x.state.OutPath + x.state.OutName;
+  if (!format.writes_own_files())
+    x.files.open(kOutputFileNumber, base + format.texts().extension, common::FileMode::output);
   common::BasicFiles& files = x.files;
   x.report.clear();
   formats::ByteSink sink = [&files](std::string_view bytes) { files.print(kOutputFileNumber, bytes); };
@@ -71,7 +73,9 @@ int32_t TransferRecords(ExportSession& x, ExportFormat& format) {
                         .deleted = false,
                         .RecordCount = x.state.RecordCount,
                         .sink = std::move(sink),
-                        .report = x.report};
+                        .report = x.report,
+                        .files = &x.files,
+                        .output_name = base};
   MemoTexts memos(c);
   memos.open(x.selection);
   format.write_header(record);
@@ -124,7 +128,8 @@ void RunExportSequence(ExportSession& x, ExportFormat& format) {
         }
         break;
       case Step::kOptions:
-        if (format.options(x.console) == ScreenEnd::kBack) {
+        if (format.refuses(x.console, x.state.RecordCount, x.selection) ||
+            format.options(x.console) == ScreenEnd::kBack) {
           step = Step::kFields;
           break;
         }

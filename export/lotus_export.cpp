@@ -70,6 +70,10 @@ void LotusExport::write_record(TransferRecord& record) {
 
 void LotusExport::write_trailer(TransferRecord& record) {
   writer_->WriteTrailer();
+  if (writer_->MemoTextsCut() > 0) {
+    record.report.note(common::count_text(writer_->MemoTextsCut()) + " memo texts cut to " +
+                       common::count_text(formats::kLotusMaxMemoText) + " characters, the longest label written");
+  }
   if (writer_->RowsLeftOut() == 0) return;
   record.report.note("Written " + common::count_text(writer_->RowsWritten()) + ", left out " +
                      common::count_text(writer_->RowsLeftOut()) + ": a worksheet holds no more than " +

@@ -1,9 +1,10 @@
 // The 512-byte block streams that worksheet files are read and written through.
 //
-// Reading (`LotusBlockReader`): bytes are taken from the caller's source one block at a time; a
-// read or a skip that runs past the block goes on in the next one, so a record of any length is
-// passed over whole. The block position is that of the next byte inside its block, 1..512, as the
-// import error screen shows it; the offset counts every byte taken from the start.
+// Reading (`LotusBlockReader`): bytes are taken from the caller's source 32 blocks at a time (the
+// size only changes the number of reads the source sees); a read or a skip that runs past them goes
+// on in the next ones, so a record of any length is passed over whole. The block position is that
+// of the next byte inside its 512-byte block, 1..512, as the import error screen shows it; the
+// offset counts every byte taken from the start.
 //
 // Writing (`LotusBlockWriter`) guarantees:
 //   1. The sink is handed whole blocks only, each once, in order.
@@ -38,8 +39,10 @@ class LotusBlockReader {
  private:
   bool NextBlock();  // false at the end of the source
 
+  static constexpr size_t kPieceBytes = 32 * kLotusBlockBytes;
+
   ByteSource& source_;
-  std::array<char, kLotusBlockBytes> block_{};
+  std::array<char, kPieceBytes> block_{};
   size_t filled_ = 0;    // bytes of the source in block_
   size_t position_ = 0;  // next byte of block_, 0-based
   uint64_t block_start_ = 0;

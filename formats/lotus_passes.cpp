@@ -1,9 +1,11 @@
 // The passes of a worksheet import; see lotus_passes.h.
 #include "formats/lotus_passes.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
+#include "common/basic_errors.h"
 #include "common/basic_numbers.h"
 #include "common/date_number.h"
 #include "common/text_utils.h"
@@ -31,7 +33,12 @@ std::string NumberValue(double value, const LotusColumn* column, bool examining)
 std::string TextValue(const std::string& text, const LotusColumn* column, bool examining, int current_year) {
   if (column == nullptr) return text;
   if (column->type == 'N' && !examining) {
-    return common::format_number(common::val(text), column->width, column->decimals);
+    try {
+      return common::format_number(common::val(text), column->width, column->decimals);
+    } catch (const common::RuntimeError& e) {
+      if (e.number() != common::basic_error::kOverflow) throw;
+      return std::string(static_cast<size_t>(std::max(column->width, 0)), '*');  // beyond any number
+    }
   }
   if (column->type != 'D') return text;
   if (common::trim(text).empty()) return {};
@@ -54,6 +61,18 @@ LotusPassEnd ForEachCell(ByteSource& source, Visit visit) {
   }
   return {reader.Fault(), reader.BlockPosition()};
 }
+
+// The row counter, told a row only when it differs from the one told before (the cells of a row
+// come one after the other, and the counter would show the same number again).
+struct Progress {
+  const std::function<void(uint32_t)>& tell;
+  uint32_t shown = 0;
+  void Show(uint32_t row) {
+    if (row == shown || !tell) return;
+    shown = row;
+    tell(row);
+  }
+};
 
 const LotusColumn* ColumnOf(std::span<const LotusColumn> columns, uint32_t column) {
   return column < columns.size() ? &columns[column] : nullptr;
@@ -102,11 +121,12 @@ LotusScan ScanDimensions(ByteSource& source) {
 }
 
 LotusPassEnd ExamineLotus(ByteSource& source, const LotusExamination& pass) {
-  return ForEachCell(source, [&pass](const LotusCell& cell) {
+  Progress progress{pass.progress};
+  return ForEachCell(source, [&pass, &progress](const LotusCell& cell) {
     const LotusColumn* column = ColumnOf(pass.columns, cell.column);
     if (column == nullptr) return LotusFault::kNone;
     const int c = static_cast<int>(cell.column) + 1;
-    if (pass.progress) pass.progress(cell.row + 1);
+    progress.Show(cell.row + 1);
     if (cell.row == 0 && pass.has_field_names) {
       const std::string value = LotusValueText(cell, column, true, pass.current_year);
       if (pass.name) pass.name(c, std::string_view(value).substr(0, kLotusNameLength));
@@ -118,7 +138,8 @@ LotusPassEnd ExamineLotus(ByteSource& source, const LotusExamination& pass) {
 }
 
 LotusPassEnd TransferLotus(ByteSource& source, const LotusTransfer& pass) {
-  return ForEachCell(source, [&pass](const LotusCell& cell) {
+  Progress progress{pass.progress};
+  return ForEachCell(source, [&pass, &progress](const LotusCell& cell) {
     const int64_t r = int64_t{cell.row} + 1;
     const int64_t c = int64_t{cell.column} + 1;
     if (r > int64_t{pass.bounds.rows} + 1 || c > pass.bounds.columns || r > kMaxRowNumber) {
@@ -126,7 +147,7 @@ LotusPassEnd TransferLotus(ByteSource& source, const LotusTransfer& pass) {
     }
     const LotusColumn* column = ColumnOf(pass.columns, cell.column);
     if (column == nullptr) return LotusFault::kNone;
-    if (pass.progress) pass.progress(static_cast<uint32_t>(r));
+    progress.Show(static_cast<uint32_t>(r));
     if (r == 1 && pass.has_field_names) return LotusFault::kNone;
     const int64_t row = pass.has_field_names ? r - 1 : r;
     pass.put(static_cast<uint16_t>(row), static_cast<int>(c), LotusValueText(cell, column, false, pass.current_year));

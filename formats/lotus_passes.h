@@ -15,7 +15,8 @@
 //     decimals right-aligned in its width (asterisks when too wide); while examining in width 40.
 //   - LABEL and STRING: the text; in a "D" column the stored date the date parser reads from it,
 //     empty when it is blank or no valid date; in an "N" column (but not while examining) the
-//     number text of its numeric value, so that a label such as "*5" stores 0, not its text.
+//     number text of its numeric value, so that a label such as "*5" stores 0, not its text
+//     (asterisks when the value is beyond the range of numbers).
 //   While examining every value is trimmed on both sides.
 //
 // Examination pass (`ExamineLotus`), for the cells of columns 1 .. field count: the progress is told

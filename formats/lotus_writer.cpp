@@ -81,7 +81,10 @@ bool LotusWriter::WriteRecord(std::span<const std::string_view> values) {
     } else if (field.type == 'D') {
       const double day = text.empty() ? 0 : common::date_to_day_number(text);
       if (day != 0) PutNumber(Word(i), row, kLotusDateFormat, day - kLotusDayOffset);
-    } else if (field.type == 'C' || field.type == 'L') {
+    } else if (field.type == 'M' && text.size() > kLotusMaxMemoText) {
+      ++memo_texts_cut_;
+      PutLabel(Word(i), row, std::string_view(text).substr(0, kLotusMaxMemoText));
+    } else {
       PutLabel(Word(i), row, text);
     }
   }

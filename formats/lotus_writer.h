@@ -11,7 +11,8 @@
 //        "D"        NUMBER, the day number - 2415019, format byte 0xF2; no cell for a blank date or
 //                   a stored text that is no date;
 //        "C", "L"   LABEL, the stored text without trailing blanks;
-//        "M"        no cell (the record holds only the memo's block number).
+//        "M"        LABEL, the memo text as the export hands it over (on one line), cut to 254
+//                   characters, the longest text of a field, and counted when cut.
 //      A record that would go below row 2048 writes nothing and is counted as left out.
 //   6. EOF (type 1, length 0), the byte 1Ah, then bytes 0 to the end of the block.
 // LABEL cell: type 15, length text + 7, format byte 0xFF, column, row, "'", the text, byte 0.
@@ -32,6 +33,8 @@
 
 namespace kv::formats {
 
+inline constexpr size_t kLotusMaxMemoText = 254;
+
 struct LotusField {
   std::string_view name;
   char type = 'C';
@@ -51,6 +54,7 @@ class LotusWriter {
 
   uint32_t RowsWritten() const { return rows_written_; }
   uint32_t RowsLeftOut() const { return rows_left_out_; }
+  uint32_t MemoTextsCut() const { return memo_texts_cut_; }
 
  private:
   void PutRecordHeader(uint16_t type, size_t length);
@@ -62,6 +66,7 @@ class LotusWriter {
   std::span<const LotusField> fields_;
   uint32_t rows_written_ = 0;
   uint32_t rows_left_out_ = 0;
+  uint32_t memo_texts_cut_ = 0;
 };
 
 // The width byte of the COLUMN WIDTH record of a field.

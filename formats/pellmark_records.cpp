@@ -9,7 +9,8 @@
 namespace kv::formats {
 namespace {
 
-constexpr size_t kPieceBytes = 65536;
+// Bytes asked of the source at a time: well below the 64 KB that one DOS read can report.
+constexpr size_t kPieceBytes = 32768;
 
 }  // namespace
 
@@ -21,7 +22,7 @@ PellmarkRecordReader::PellmarkRecordReader(ByteSource& source, const PellmarkHea
     widths_.push_back(f.width);
     start += static_cast<size_t>(f.width);
   }
-  buffer_.resize(std::max(kPieceBytes, 2 * length_));
+  buffer_.resize(2 * std::max(kPieceBytes, length_));
 }
 
 // Makes at least one record's bytes available from pos_; false at the end of the source.
@@ -32,7 +33,8 @@ bool PellmarkRecordReader::fill() {
       end_ -= pos_;
       pos_ = 0;
     }
-    const size_t n = source_.read(std::span<char>(buffer_.data() + end_, buffer_.size() - end_));
+    const size_t room = std::min(buffer_.size() - end_, kPieceBytes);
+    const size_t n = source_.read(std::span<char>(buffer_.data() + end_, room));
     if (n == 0) done_ = true;
     end_ += n;
   }

@@ -2,6 +2,7 @@
 #include "formats/pfs_blocks.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace kv::formats {
@@ -31,6 +32,7 @@ uint32_t PfsBlockWriter::blocks_left() const {
 }
 
 uint16_t PfsBlockWriter::allocate() {
+  assert(blocks_left() > 0);  // the writer asks only for blocks it has counted on
   if (--free_in_group_ < 0) {
     free_in_group_ = static_cast<int32_t>(kPfsGroupBlocks - 1);
     group_end_ += kPfsGroupBlocks;

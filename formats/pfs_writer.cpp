@@ -10,8 +10,6 @@ namespace {
 
 constexpr uint8_t kRowMark = 0x80;
 constexpr size_t kLabelNameWidth = 10;
-// Bytes the first block of a group holds for items; pages and run-on blocks hold more.
-constexpr size_t kLeastItemRoom = kPfsRunOnOffset - kPfsGroupItemsOffset;
 
 }  // namespace
 
@@ -70,18 +68,31 @@ void PfsWriter::write_form(std::span<const PfsFormField> fields) {
   form_pages_ = page;
 }
 
+// The blocks a record of these encoded values takes: per page its first block, which holds items
+// from offset 12 (the group's first page) or 6 up to 125, and run-on blocks of 126 bytes each for
+// the rest of its items and the length word of 0 that ends it.
+uint32_t PfsWriter::blocks_needed() const {
+  page_bytes_.assign(form_pages_, 2);
+  for (size_t i = 0; i < encoded_.size() && i < positions_.size(); ++i) {
+    page_bytes_[static_cast<size_t>(positions_[i] / kPfsLinesPerPage - 1)] += encoded_[i].size() + kPfsItemHeaderBytes;
+  }
+  uint32_t blocks = 0;
+  for (size_t p = 0; p < page_bytes_.size(); ++p) {
+    const size_t room = kPfsRunOnOffset - (p == 0 ? kPfsGroupItemsOffset : kPfsPageItemsOffset);
+    const size_t rest = page_bytes_[p] > room ? page_bytes_[p] - room : 0;
+    blocks += 1 + static_cast<uint32_t>((rest + kPfsRunOnOffset - 1) / kPfsRunOnOffset);
+  }
+  return blocks;
+}
+
 bool PfsWriter::write_record(std::span<const std::string_view> values) {
   encoded_.resize(values.size());
-  size_t bytes = 0;
   bool changed = false;
   for (size_t i = 0; i < values.size(); ++i) {
     encoded_[i].clear();
     changed |= encode_pfs_text(values[i], encoded_[i]);
-    bytes += encoded_[i].size() + kPfsItemHeaderBytes;
   }
-  const uint32_t pages = form_pages_;
-  bytes += 2 * static_cast<size_t>(pages);
-  if (blocks_.blocks_left() < 2 * pages + bytes / kLeastItemRoom + 1) {
+  if (blocks_.blocks_left() < blocks_needed()) {
     ++report_.records_left_out;
     return false;
   }

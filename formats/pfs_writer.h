@@ -17,9 +17,9 @@
 // written through the byte rule: a page whose items end exactly at offset 126 therefore ends in a
 // run-on block that holds only that word.
 //
-// A file has room for 65,472 blocks below block 65536. A record is written only when the blocks it
-// could need are still to be had; otherwise it is left out and counted (the file stays complete
-// and readable with the records before it).
+// A file has room for 65,472 blocks below block 65536. A record is written only when all the blocks
+// it takes are still to be had; otherwise it is left out and counted (the file stays complete and
+// readable with the records before it). So a file holds at most 65,471 records of one block.
 //
 // Header (block 0, written by `finish`): see pfs_layout.h.
 #pragma once
@@ -72,6 +72,7 @@ class PfsWriter {
   void write_item(uint8_t column, int line, std::string_view encoded);
   void next_page(uint16_t page);
   void end_page() { blocks_.word(0); }
+  uint32_t blocks_needed() const;
 
   PfsBlockWriter blocks_;
   std::vector<int> positions_;
@@ -82,6 +83,7 @@ class PfsWriter {
   uint16_t last_record_ = 0;
   uint16_t page_first_ = 0;  // first block of the page being written
   std::vector<std::string> encoded_;
+  mutable std::vector<size_t> page_bytes_;
   PfsWriteReport report_;
 };
 

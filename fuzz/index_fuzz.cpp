@@ -2,8 +2,10 @@
 // requests: information, walks forwards and backwards, finds (folded and exact), the current key,
 // find entry, adds and deletes that split and merge pages, flush, close, and a walk after reopening.
 // A damaged index may fail any request with an error status; none may crash, hang, or write outside
-// the engine's and the client's buffers (the sanitizers watch). Walks are bounded, since a damaged
-// tree may be a lattice whose in-order walk is very long without ever looping.
+// the engine's and the client's buffers (the sanitizers watch). Each walk goes to its end: the
+// engine must end it with a status before it has delivered more keys than a file of that size can
+// hold (a damaged tree may be a lattice whose in-order walk would be very long without ever
+// looping); a walk that gets that far is a finding, and the target aborts.
 //
 // tests/engine/index_fuzz_replay_test.cpp includes this file with KV_FUZZ_REPLAY defined and replays
 // the corpus, the public indexes and every input kept in tests/fixtures/fuzz/index/.
@@ -26,7 +28,8 @@ namespace {
 
 using namespace kv::client;
 
-constexpr int kWalkSteps = 600;
+constexpr size_t kPageBytes = 512;
+constexpr size_t kMostEntriesPerPage = 504 / 9;  // the smallest entry: a 1-byte key
 
 const std::filesystem::path& index_folder() {
   static const std::filesystem::path folder = make_engine_folder("kv-index-fuzz");
@@ -46,14 +49,17 @@ struct Session {
     for (size_t i = 0; i < length && size > 0; ++i) key[i] = static_cast<char>(data[(at + i) % size]);
     copy_to_far(pc, key_buffer, 0, key);
   }
-  void walk(bool forward) {
+  // `pages`: the most pages the file has had (it grows with the adds).
+  void walk(bool forward, size_t pages) {
     int16_t s = 0;
     uint16_t record = 0;
     forward ? IndexTop(pc, s, 0) : IndexBottom(pc, s, 0);
-    for (int i = 0; i < kWalkSteps; ++i) {
+    const size_t most = (pages + 1) * kMostEntriesPerPage;
+    for (size_t i = 0; i <= most; ++i) {
       forward ? NextKey(pc, s, 0, record) : PreviousKey(pc, s, 0, record);
-      if (s != 0) break;
+      if (s != 0) return;
     }
+    std::abort();  // more keys than the file can hold: the walk would run on
   }
 };
 
@@ -114,16 +120,18 @@ int run_index(const uint8_t* data, size_t size) {
   int16_t type = 0, length = 0;
   GetIndexInfo(pc, s, 0, x.info_buffer, type, length);
   size_t key_length = size > 12 ? data[12] : 8;
-  x.walk(true);
-  x.walk(false);
+  const size_t pages = size / kPageBytes + 1;
+  x.walk(true, pages);
+  x.walk(false, pages);
   search(x, key_length);
   change(x, key_length);
   FlushIndex(pc, s, 0);
-  x.walk(true);
+  const size_t grown = std::filesystem::file_size(index_folder() / "FUZZ.NDX") / kPageBytes + 1;
+  x.walk(true, grown);
   CloseIndex(pc, s, 0);
   OpenIndex(pc, s, 0, "C:\\FUZZ.NDX");
   if (s == 0) {
-    x.walk(true);
+    x.walk(true, grown);
     CloseIndex(pc, s, 0);
   }
   return 0;

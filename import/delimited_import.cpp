@@ -20,14 +20,6 @@ constexpr int kLimitRow = 10;
 
 const std::string kNoText;
 
-// The year of DOS's date ("MM-DD-YYYY"), for dates read without one.
-int current_year(ImportProgram& p) {
-  const std::string date = common::dos_date_text(p.pc);
-  int year = 0;
-  for (size_t i = 6; i < date.size() && date[i] >= '0' && date[i] <= '9'; ++i) year = year * 10 + (date[i] - '0');
-  return year;
-}
-
 std::vector<OptionRow> option_rows(ImportOptionValues& o) {
   using K = OptionKind;
   return {
@@ -63,6 +55,7 @@ void apply_examination(FieldTable& t, const formats::DelimitedExamination& found
 }
 
 void show_limit_message(ImportProgram& p) {
+  p.target.Flush();  // what the message reports as imported is on disk, with its count
   common::Screen& s = p.screen();
   s.at(kLimitRow, 1);
   s.print_in(common::Colour::kBright, 3, "Only the first 65535 rows were imported: a database holds no more records.");

@@ -88,6 +88,7 @@ void LotusImport::set_up(ImportProgram& p) {
   p.state.SettingsTitle = " L o t u s   W o r k s h e e t   I m p o r t   S e t t i n g s ";
   p.state.SettingsDescription.clear();
   ImportOptionValues& o = p.options();
+  o = ImportOptionValues{};  // a settings file keeps only the values of this format
   o.HasFieldNames = 1;
   o.ExamineFile = 1;
   o.DefaultDecimals = 2;

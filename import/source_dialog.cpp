@@ -10,6 +10,7 @@
 #include "common/error_handler.h"
 #include "common/prompts.h"
 #include "common/text_utils.h"
+#include "formats/pellmark_files.h"
 #include "import/option_rows.h"
 
 namespace kv::import {
@@ -21,11 +22,13 @@ constexpr int kMessageRow = 24;
 constexpr int kDriveRow = 0, kPathRow = 1, kExtensionRow = 2;
 
 std::vector<LabelledRow> dialog_rows(const SourceDialogText& text) {
-  return {
+  std::vector<LabelledRow> rows = {
       {6, "Drive    : ", 12, 1, "Enter drive of " + text.KindWord + " files"},
       {8, "Path     : ", 12, 64, "Enter path of " + text.KindWord + " files"},
       {10, "File extension : ", 18, 3, "Enter file extension of " + text.KindWord + " file"},
   };
+  if (text.ListMode != 0) rows.pop_back();
+  return rows;
 }
 
 std::string row_value(const ImportState& st, int row) {
@@ -117,7 +120,7 @@ void ShowDriveError(ImportProgram& p) {
   s.blank_line();
 }
 
-SourceListing list_source_files(ImportProgram& p) {
+SourceListing list_source_files(ImportProgram& p, int list_mode) {
   SourceListing listing;
   const ImportState& st = p.state;
   if (common::enter_directory(p.pc, st.SourceDrive, st.SourcePath) != 0) {
@@ -131,7 +134,12 @@ SourceListing list_source_files(ImportProgram& p) {
   while (static_cast<int>(listing.names.size()) < kMaxListedFiles) {
     common::find_file(p.pc, search, pattern, entry);
     if (entry[1] == ' ' || entry[1] == common::kSearchDiskError) break;
-    listing.names.push_back(common::trim_right(entry.substr(1, 8)) + "." + entry.substr(9, 3));
+    const std::string base = common::trim_right(entry.substr(1, 8));
+    if (list_mode == 0) {
+      listing.names.push_back(base + "." + entry.substr(9, 3));
+    } else if (std::optional<std::string> database = formats::pellmark_listed_name(base)) {
+      listing.names.push_back(*database);
+    }
   }
   if (common::enter_directory(p.pc, p.shared.program_drive, p.shared.program_path) != 0) {
     common::raise_path_error("source file list");
@@ -152,7 +160,7 @@ ScreenEnd SelectSourceFile(ImportProgram& p, const SourceDialogText& text) {
       focus = moved_focus(focus, key, count);
       continue;
     }
-    const SourceListing listing = list_source_files(p);
+    const SourceListing listing = list_source_files(p, text.ListMode);
     if (!listing.entered) {
       ShowDriveError(p);
       continue;

@@ -23,6 +23,9 @@ struct SourceDialogText {
   std::string DialogTitle;  // spaced title of the drive/path screen
   std::string ListTitle;    // spaced title of the file list
   std::string KindWord;     // the kind of file in the help texts ("ASCII")
+  // 0: the files matching the extension. 1 and 2 (Pellmark II versions 1.x and 2.x): no extension
+  // row, and the list holds the databases, one per descriptor file (formats/pellmark_files.h).
+  int ListMode = 0;
 };
 
 // The dialog; on Continue `SourceName` holds the chosen file.
@@ -31,13 +34,14 @@ ScreenEnd SelectSourceFile(ImportProgram& p, const SourceDialogText& text);
 // "Drive/Subdirectory error!" on row 24, a beep and the Enter prompt on row 25.
 void ShowDriveError(ImportProgram& p);
 
-// The list of the files matching "*." + extension in the source directory, or nothing when that
-// directory cannot be entered (`entered` false).
+// The list of the files matching "*." + extension in the source directory (in list modes 1 and 2
+// the databases their names stand for), or nothing when that directory cannot be entered
+// (`entered` false).
 struct SourceListing {
   bool entered = false;
   std::vector<std::string> names;  // base name, ".", extension as found (blanks kept)
 };
-SourceListing list_source_files(ImportProgram& p);
+SourceListing list_source_files(ImportProgram& p, int list_mode = 0);
 
 // The file list part of the dialog: true with `SourceName` set when a file was chosen, false for
 // F4 or Esc (back to the drive/path screen).

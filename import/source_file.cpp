@@ -34,6 +34,18 @@ size_t DosSource::read(std::span<char> buffer) {
 
 void DosSource::rewind() { common::file_io::seek(pc_, handle_, 0, common::file_io::kFromStart, kLocation); }
 
+size_t DosSource::read_at(uint64_t offset, std::span<char> buffer) {
+  common::file_io::seek(pc_, handle_, static_cast<int64_t>(offset), common::file_io::kFromStart, kLocation);
+  return read(buffer);
+}
+
+uint32_t DosSource::size() {
+  const uint32_t here = common::file_io::seek(pc_, handle_, 0, common::file_io::kFromCurrent, kLocation);
+  const uint32_t end = common::file_io::seek(pc_, handle_, 0, common::file_io::kFromEnd, kLocation);
+  common::file_io::seek(pc_, handle_, here, common::file_io::kFromStart, kLocation);
+  return end;
+}
+
 std::unique_ptr<DosSource> OpenSource(ImportProgram& p) {
   const ImportState& st = p.state;
   const std::string name = st.SourceDrive + st.SourcePath + st.SourceName;

@@ -28,6 +28,10 @@ class DosSource final : public formats::ByteSource {
 
   size_t read(std::span<char> buffer) override;
   void rewind() override;
+  // Reads from `offset` on (the next read goes on after it); fewer bytes only at the end of the file.
+  size_t read_at(uint64_t offset, std::span<char> buffer);
+  // The length of the file; the position stays where it was.
+  uint32_t size();
 
  private:
   pc::Machine& pc_;

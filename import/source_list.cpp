@@ -71,11 +71,12 @@ common::PickList page_pick(int shown, int current) {
 
 bool is_letter_key(const std::string& key) { return key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z'; }
 
-// The typed name's entry in the list, or -1.
-int find_typed(const std::vector<std::string>& names, std::string typed, const std::string& extension) {
+// The typed name's entry in the list, or -1. A list of files (list mode 0) is searched with the
+// extension added to a name typed without one; a list of databases holds names only.
+int find_typed(const std::vector<std::string>& names, std::string typed, const std::string& extension, int list_mode) {
   common::upper_case(typed);
   typed = common::trim_right(typed);
-  if (typed.find('.') == std::string::npos) typed += "." + extension;
+  if (list_mode == 0 && typed.find('.') == std::string::npos) typed += "." + extension;
   for (size_t i = 0; i < names.size(); ++i) {
     if (common::trim_right(names[i]) == typed) return static_cast<int>(i);
   }
@@ -84,7 +85,7 @@ int find_typed(const std::vector<std::string>& names, std::string typed, const s
 
 // A name typed on row 24, starting with the letter that opened the entry (the cursor after it, so
 // that typing goes on). The chosen entry, or -1 when the entry was left empty or by another key.
-int typed_name(ImportProgram& p, const std::vector<std::string>& names, const std::string& letter) {
+int typed_name(ImportProgram& p, const std::vector<std::string>& names, const std::string& letter, int list_mode) {
   common::Screen& s = p.screen();
   const common::SharedBlock& b = p.shared;
   common::FieldEdit edit;
@@ -105,7 +106,7 @@ int typed_name(ImportProgram& p, const std::vector<std::string>& names, const st
     if (p.console.key == b.key_quit) p.console.quit();
     const bool enter = p.console.key == common::kEnterKey || p.console.key == b.key_f10;
     if (!enter || edit.result.empty()) return -1;
-    const int found = find_typed(names, edit.result, p.state.SourceExtension);
+    const int found = find_typed(names, edit.result, p.state.SourceExtension, list_mode);
     if (found >= 0) return found;
     s.error_beep();
     edit.initial = edit.text;
@@ -137,7 +138,7 @@ bool choose_from_list(ImportProgram& p, const SourceDialogText& text, const std:
       continue;
     }
     if (chosen < 0 && is_letter_key(key)) {
-      chosen = typed_name(p, names, key);
+      chosen = typed_name(p, names, key, text.ListMode);
       if (chosen < 0) {
         p.screen().at(kNameRow, 1);
         p.screen().scr_count = kTypedLength + 1;

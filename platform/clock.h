@@ -1,7 +1,7 @@
 // The PC's clock: local date and time as DOS and the BIOS report them.
 //
 // Two modes. Real: the time runs with the host's clock, from the host's local time or from a given
-// start. Virtual (headless runs): time moves only when the machine says so (`advance`), and every read
+// start. Virtual (headless runs given a start): time moves only when the machine says so (`advance`), and every read
 // moves it on by a hundredth of a second, so runs are repeatable and every wait on the clock ends.
 // DOS may set the date or the time; that shifts the clock, which runs on from there.
 #pragma once

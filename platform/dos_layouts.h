@@ -42,6 +42,7 @@ inline constexpr uint8_t kNoMoreFiles = 18;
 inline constexpr uint8_t kWriteProtect = 19;
 inline constexpr uint8_t kNotReady = 21;
 inline constexpr uint8_t kGeneralFailure = 31;
+inline constexpr uint8_t kFileExists = 80;  // also: the name is taken by a host link DOS does not follow
 inline constexpr uint8_t kFailOnInt24 = 83;  // INT 24h answered "fail"
 }  // namespace dos_error
 

@@ -24,7 +24,9 @@ Machine::Machine(const MachineConfig& config, ProgramRegistry& programs, FrontEn
     : config_(config),
       interrupts_(memory_),
       arena_(memory_, map::kFirstMcbSegment, static_cast<uint16_t>(checked_memory_kb(config.conventional_kb) * 64)),
-      clock_(config.start_time, front_end.headless()),
+      // A headless run with a given start keeps a virtual clock, so that it can be repeated; without
+      // one the clock follows the host's, as in the terminal, so files get the host's dates.
+      clock_(config.start_time, front_end.headless() && config.start_time.has_value()),
       programs_(programs),
       loader_(*this, programs),
       front_end_(&front_end) {

@@ -12,6 +12,8 @@
 //   - handles of the devices NUL, CON, AUX, PRN, COM1-COM4, LPT1-LPT3 and CLOCK$ (with any
 //     extension): CON writes to the screen (teletype) and reads a line from the keyboard, the others
 //     swallow writes and read nothing; seeks on them give 0;
+//   - a create whose name is taken on the host by an entry DOS does not see (a link that leads out
+//     of the drive) fails with error 80, file exists, and writes nothing through it;
 //   - a host file of 4 GiB or more cannot be opened (error 13, invalid data): DOS's 32-bit file
 //     position could not reach its end, and a reader would go round and round in it.
 #include <fcntl.h>
@@ -81,7 +83,7 @@ uint8_t create_host_file(FsContext& fs, const Resolved& found, const std::filesy
   // outside the drive) is never followed.
   int fresh = found.where.entry ? 0 : O_EXCL;
   file.fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | fresh, 0666);
-  if (file.fd < 0) return dos_error::kAccessDenied;
+  if (file.fd < 0) return fresh != 0 && errno == EEXIST ? dos_error::kFileExists : dos_error::kAccessDenied;
   if (how.attribute & kAttrReadOnly) ::fchmod(file.fd, 0444);  // the new handle may still write
   file.access = 2;
   file.written = true;

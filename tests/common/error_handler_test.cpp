@@ -38,6 +38,7 @@ TEST(ErrorHandler, MessageForEachErrorNumber) {
       {75, "Path error "},
       {76, "Path error "},
       {6, "Number too big"},
+      {58, "Path error: the name is taken by a link the package will not follow"},
       {5, "Internal Error:  5   [in line: OPEN #3 ]"},
       {53, "Internal Error:  53   [in line: OPEN #3 ]"},
       {52, "Internal Error:  52   [in line: OPEN #3 ]"},

@@ -121,14 +121,17 @@ TEST(EngineFaults, DriveThatIsNotReady) {
   EXPECT_TRUE(screen_blank(e.pc())) << screen_text(e.pc());
 }
 
-TEST(EngineFaults, FullDiskEndsMemoWrites) {
+// A memo the disk cannot take is cut off again: the file still ends at its next free block, so the
+// same write goes through once a file has been deleted.
+TEST(EngineFaults, FullDiskEndsMemoWritesAndTheWriteGoesThroughLater) {
   TempPcOptions options{{'C', 'D'}};
   options.configure = [](pc::MachineConfig& c) {
     for (pc::DriveSpec& d : c.drives) {
-      if (d.letter == 'D') d.capacity_bytes = 1400;
+      if (d.letter == 'D') d.capacity_bytes = 1800;
     }
   };
   ResidentEngine e(options);
+  e.write_host_bytes('D', "FILLER", std::string(400, 'f'));
   int16_t s = -1;
   CreateMemoFile(e.pc(), s, "D:\\FULL.DBT");
   ASSERT_EQ(s, 0);
@@ -140,6 +143,17 @@ TEST(EngineFaults, FullDiskEndsMemoWrites) {
   EXPECT_EQ(e.error_location(), 4407);
   EXPECT_EQ(e.error_code(), 0x371);
   EXPECT_EQ(e.dos_error(), 8);
+  EXPECT_EQ(e.host_bytes('D', "FULL.DBT").size(), 512u);
+  std::filesystem::remove(e.host_file('D', "FILLER"));
+  WriteMemo(e.pc(), s, 0, number);
+  ASSERT_EQ(s, 0);
+  EXPECT_EQ(number, "         1");
+  CloseMemoFile(e.pc(), s, 0);
+  ASSERT_EQ(s, 0);
+  const std::string file = e.host_bytes('D', "FULL.DBT");
+  ASSERT_EQ(file.size(), 1536u);
+  EXPECT_EQ(file.substr(512, 600), std::string(600, 'm'));
+  EXPECT_EQ(file[0], 3);  // the next free block
 }
 
 }  // namespace

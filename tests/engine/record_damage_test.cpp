@@ -45,6 +45,17 @@ TEST(RecordDamage, OpenRefusesDamagedHeaders) {
       {"wrong signature", [](std::string& f) { f[0] = 0x02; }, 2, 204, 0x113},
       {"record length disagrees with the fields", [](std::string& f) { f[10] = 10; }, 2, 205, 0x113},
       {"header length inside the descriptors", [](std::string& f) { f[8] = 40; }, 2, 205, 0x113},
+      // No fields: invalid whether the file is as short as its header or holds records of the flag byte.
+      {"no fields, header only", [](std::string& f) { f = f.substr(0, 32) + "\x0D\x1A"; }, 2, 205, 0x113},
+      {"no fields, with records",
+       [](std::string& f) {
+         f = f.substr(0, 32) + "\x0D" + std::string(60, ' ') + "\x1A";
+         f[8] = 33;
+         f[9] = 0;
+         f[10] = 1;
+         f[11] = 0;
+       },
+       2, 205, 0x113},
   };
   for (const OpenCase& c : cases) {
     SCOPED_TRACE(c.what);

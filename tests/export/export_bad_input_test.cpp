@@ -98,5 +98,40 @@ TEST(ExportBadInput, FullDiskAndWriteProtectedDriveReachTheErrorHandler) {
   }
 }
 
+// An index whose interior entries all lead to the same leaf (tests/fixtures/damaged): the walk ends
+// with the engine's "Corrupt" after the twelve keys instead of writing them again and again.
+TEST(ExportBadInput, AnIndexThatLeadsToTheSameLeafAgainAndAgainEndsAsCorrupt) {
+  ExportRig rig(kDefaultExport + "E");
+  for (const char* name : {"REPEAT.DBF", "REPEAT.NDX"}) {
+    std::filesystem::copy_file(std::filesystem::path(KV_FIXTURES_DIR) / "damaged" / name, rig.data_file(name));
+  }
+  rig.Open("REPEAT", {"REPEAT"}, 1);
+  rig.Run();
+  EXPECT_FALSE(rig.keys_ran_out);
+  EXPECT_EQ(rig.main_menu_starts, 1);
+  ASSERT_FALSE(rig.snapshots().empty());
+  EXPECT_TRUE(ScreenHas(rig.snapshots().back(), "Corrupt")) << rig.snapshots().back();
+  // The count pass meets the damage first: at most the twelve records are written.
+  const std::string written = rig.Output("REPEAT.ASC");
+  EXPECT_LE(std::count(written.begin(), written.end(), '\n'), 12);
+}
+
+// An output name that a host link leading out of the drive has taken: nothing is written through
+// the link, and the message says why.
+TEST(ExportBadInput, AnOutputNameTakenByALinkOutsideTheDriveIsRefusedWithAMessage) {
+  ExportRig rig(kDefaultExport + "{Enter}");
+  rig.Build("PEOPLE", kPeople, PeopleRows(5));
+  rig.Open("PEOPLE");
+  const std::filesystem::path outside = rig.folder('C').parent_path() / "outside.txt";
+  std::ofstream(outside) << "not ours";
+  std::filesystem::create_symlink(outside, rig.data_file("PEOPLE.ASC"));
+  rig.Run();
+  ASSERT_FALSE(rig.snapshots().empty());
+  EXPECT_TRUE(ScreenHas(rig.snapshots().back(), "Path error: the name is taken by a link the package will not follow"))
+      << rig.snapshots().back();
+  EXPECT_EQ(HostBytes(outside), "not ours");
+  EXPECT_EQ(rig.main_menu_starts, 1);
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -48,7 +48,7 @@ Sheet ReadSheet(const std::string& bytes) {
   return sheet;
 }
 
-// Version letter, the field selection of all fields, no option screen, the complete screen.
+// Version letter, the file name, the range, all fields (no option screen), the end screen. the complete screen.
 std::string ExportKeys(char version) { return std::string("L") + version + "{Enter}{F10}{F3}{F10}{Enter}"; }
 
 TEST(LotusExport, ScreensAndTheWorksheetWritten) {

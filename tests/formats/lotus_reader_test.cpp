@@ -68,6 +68,7 @@ TEST(LotusValueText, EachCellKindInEachKindOfColumn) {
       {"blank label in a date column", Label(0, 0, "   "), d8, false, ""},
       {"label in a numeric column: its value", Label(0, 0, "12 apples"), n72, false, "  12.00"},
       {"a label of an asterisk is no overflow mark", Label(0, 0, "*5"), n72, false, "   0.00"},
+      {"a label beyond the range of numbers", Label(0, 0, "1E999"), n72, false, "*******"},
       {"label in a numeric column, examining", Label(0, 0, " 12 apples"), n72, true, "12 apples"},
       {"string result of a formula", StringResult(0, 0, "abcdef"), c10, false, "abcdef"},
   };

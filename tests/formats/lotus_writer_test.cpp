@@ -76,12 +76,10 @@ TEST(LotusWriter, ColumnWidths) {
   EXPECT_EQ(LotusColumnWidth({"NOTES", 'C', 254, 0}), 255);
 }
 
-TEST(LotusWriter, DatesDecimalsAndMemos) {
-  const std::vector<LotusField> fields = {{"D", 'D', 8, 0}, {"N", 'N', 19, 17}, {"M", 'M', 10, 0}};
-  const Written w = Write(
-      0x0404, fields, {{"        ", "3.25 ", "         1"}, {"ABCDEFGH", "-1", "         2"}, {"19000301", "", ""}}, 3);
-  // Row 1: no date cell; row 2: no date cell for a text that is no date; row 3: 61. Memo block
-  // numbers are never written.
+TEST(LotusWriter, DatesAndDecimals) {
+  const std::vector<LotusField> fields = {{"D", 'D', 8, 0}, {"N", 'N', 19, 17}};
+  const Written w = Write(0x0404, fields, {{"        ", "3.25 "}, {"ABCDEFGH", "-1"}, {"19000301", ""}}, 3);
+  // Row 1: no date cell; row 2: no date cell for a text that is no date; row 3: 61.
   std::map<std::pair<int, int>, std::string> cells;
   MemorySource source(w.bytes);
   LotusRecordReader reader(source);
@@ -96,6 +94,27 @@ TEST(LotusWriter, DatesDecimalsAndMemos) {
   EXPECT_EQ(cells, (std::map<std::pair<int, int>, std::string>{
                        {{1, 1}, "3.250000"}, {{2, 1}, "-1.000000"}, {{3, 0}, "61.000000"}, {{3, 1}, "0.000000"}}));
   EXPECT_EQ(formats, (std::vector<int>{0x8F, 0x8F, 0xF2, 0x8F}));  // decimals cut to 15
+}
+
+TEST(LotusWriter, MemoTextsAreLabelsCutTo254Characters) {
+  const std::vector<LotusField> fields = {{"NOTES", 'M', 10, 0}};
+  const std::string long_text(300, 'm');
+  const Written w = Write(0x0406, fields, {{"short memo  "}, {long_text}, {""}}, 3);
+  MemorySource source(w.bytes);
+  LotusRecordReader reader(source);
+  LotusRecord record;
+  LotusCell cell;
+  std::vector<std::string> texts;
+  while (reader.Next(record)) {
+    if (record.type == kLotusLabel && DecodeCell(record, cell) && cell.row > 0) texts.push_back(cell.text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"short memo", std::string(254, 'm'), ""}));
+  LotusWriter counting(0x0406, [](std::string_view) {});
+  counting.WriteHeader(fields, 2);
+  const std::vector<std::string_view> long_memo = {long_text};
+  counting.WriteRecord(long_memo);
+  counting.WriteRecord(long_memo);
+  EXPECT_EQ(counting.MemoTextsCut(), 2u);
 }
 
 TEST(LotusWriter, StopsAt2048RowsAndCountsTheRecordsLeftOut) {

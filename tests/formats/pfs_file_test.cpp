@@ -150,7 +150,7 @@ TEST(PfsRoundTrip, NamesAndValuesComeBackWhateverTheLayout) {
   for (int r = 0; r < 40; ++r) {
     std::vector<std::string> values;
     for (int i = 0; i < 30; ++i) {
-      std::string v = (i % 5 == 0) ? std::string(200 + r, 'a' + static_cast<char>(i % 26)) + "end"
+      std::string v = (i % 5 == 0) ? std::string(static_cast<size_t>(200 + r), 'a' + static_cast<char>(i % 26)) + "end"
                                    : "v" + std::to_string(r) + "----" + std::to_string(i);
       values.push_back(v);
     }
@@ -272,12 +272,42 @@ TEST(PfsWriter, RecordsBeyondTheLastBlockNumberAreLeftOutAndTheFileStaysReadable
   writer.finish();
   EXPECT_EQ(writer.report().records_written, written);
   EXPECT_EQ(writer.report().records_left_out, 10u);
-  EXPECT_GT(written, 65400u);  // every block but the few a record might still have needed
+  EXPECT_EQ(written, 65471u);  // every block below 65536 but the header's 64 and the form's
   EXPECT_LE(sink.bytes().size(), 65536u * kPfsBlockBytes);
   const ReadBack back = Read(sink.bytes());
   ASSERT_EQ(back.ex.fault, PfsFault::kNone);
   EXPECT_EQ(back.records.size(), written);
   EXPECT_EQ(back.numbers.back(), written);
+}
+
+TEST(PfsWriter, RecordsOfSeveralBlocksAndPagesFillTheFileToItsLastBlockNumberExactly) {
+  // 22 fields: two pages; long values run on through several blocks. However full the file gets,
+  // no block number passes 65535 and every record written reads back.
+  MemoryRandomSink sink;
+  PfsWriter writer(sink);
+  std::vector<std::string> names;
+  std::vector<PfsFormField> form;
+  for (int i = 0; i < 22; ++i) names.push_back("F" + std::to_string(i));
+  for (const std::string& n : names) form.push_back({n, 60});
+  writer.write_form(form);
+  std::vector<std::string> texts(22);
+  std::vector<std::string_view> values(22);
+  for (uint32_t r = 0; r < 20000 && writer.report().records_left_out == 0; ++r) {
+    for (size_t i = 0; i < 22; ++i) {
+      texts[i] = std::string((r * 7 + i * 13) % 50, static_cast<char>('a' + i)) + std::to_string(r);
+      values[i] = texts[i];
+    }
+    writer.write_record(values);
+  }
+  writer.finish();
+  ASSERT_GT(writer.report().records_left_out, 0u);
+  EXPECT_LE(sink.bytes().size(), 65536u * kPfsBlockBytes);
+  EXPECT_GE(sink.bytes().size(), 65500u * kPfsBlockBytes);
+  const ReadBack back = Read(sink.bytes());
+  ASSERT_EQ(back.ex.fault, PfsFault::kNone);
+  ASSERT_EQ(back.walk_fault, PfsFault::kNone);
+  EXPECT_EQ(back.records.size(), writer.report().records_written);
+  EXPECT_TRUE(back.records.back()[21].ends_with(std::to_string(writer.report().records_written - 1)));
 }
 
 }  // namespace

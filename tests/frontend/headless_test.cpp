@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -57,6 +58,34 @@ TEST(Headless, KeysArriveAtWaitsAndEachWaitTakesASnapshot) {
   EXPECT_EQ(keys.snapshots()[0].substr(0, 1), "1");
   EXPECT_EQ(keys.snapshots()[1].substr(0, 1), "2");
   EXPECT_EQ(keys.waits(), 2);
+}
+
+// Empty keyboard checks move a virtual clock on by a tick each; a headless run without a start time
+// follows the host's clock instead, so a long run never gets ahead of the host.
+TEST(Headless, TheClockIsVirtualOnlyWithAStartTime) {
+  for (bool given : {true, false}) {
+    SCOPED_TRACE(given);
+    HeadlessFrontEnd keys(parse_key_script(""));
+    test::TempPcOptions options{{'C'}, {}, 640, false, &keys};
+    if (!given) options.configure = [](MachineConfig& c) { c.start_time.reset(); };
+    test::TempPc pc(options);
+    Machine& m = pc.machine();
+    EXPECT_EQ(m.clock().is_virtual(), given);
+    const uint32_t before = m.clock().ticks_since_midnight();
+    for (int i = 0; i < 20000; ++i) EXPECT_EQ(check_key(m), std::nullopt);
+    const uint32_t ticks = m.clock().ticks_since_midnight() - before;
+    if (given) {
+      EXPECT_GE(ticks, 20000u);  // 20000 ticks: about 18 minutes
+    } else {
+      EXPECT_LT(ticks, 200u);  // the seconds the checks took on the host, at most
+      const std::time_t host = std::time(nullptr);
+      std::tm local{};
+      localtime_r(&host, &local);
+      const DateTime now = m.clock().now();
+      EXPECT_EQ(now.year, local.tm_year + 1900);
+      EXPECT_EQ(now.day, local.tm_mday);
+    }
+  }
 }
 
 TEST(Headless, StatusChecksSeeOnlyKeysMarkedPoll) {

@@ -264,6 +264,69 @@ TEST(ImportTransfer, AFullDiskStopsTheTransferAndKeepsTheRecordsWritten) {
   }
 }
 
+// The file on disk is a whole record file: its size is the header, the counted records and the 1Ah
+// end mark; the count of its header is returned.
+uint32_t whole_file_count(const std::string& bytes) {
+  auto le = [&](size_t at, size_t n) {
+    uint32_t v = 0;
+    for (size_t i = n; i-- > 0;) v = (v << 8) | static_cast<uint8_t>(bytes[at + i]);
+    return v;
+  };
+  const uint32_t count = le(4, 4);
+  EXPECT_EQ(bytes.size(), le(8, 2) + uint64_t{count} * le(10, 2) + 1) << "a fragment or uncounted records";
+  EXPECT_EQ(bytes.back(), '\x1A');
+  return count;
+}
+
+// The disk fills up in the middle of the transfer. Re-try once a file has been deleted goes on where
+// the transfer stopped and loses no row; Exit leaves a whole file of the rows that reached the disk.
+TEST(ImportTransfer, AFullDiskThenRetryAfterSpaceIsFreedOrExit) {
+  std::string bytes = "NAME,VALUE\r\n";
+  for (int i = 1; i <= 3000; ++i) bytes += "ROW" + std::to_string(10000 + i) + "," + std::to_string(i) + ".5\r\n";
+  for (const char* answer : {"R", "E"}) {
+    SCOPED_TRACE(answer);
+    ProgramRigOptions options = ImportRig::with_engine();
+    options.configure = [size = bytes.size()](pc::MachineConfig& config) {
+      for (pc::DriveSpec& d : config.drives) {
+        if (d.letter == 'C') d.capacity_bytes = size + 54000;
+      }
+    };
+    const bool retry = std::string(answer) == "R";
+    // The last Enter of the default import is the answer to "Transfer Complete": here it comes after
+    // the answer to the error.
+    const std::string keys = std::string(kDefaultImport);
+    ImportRig rig(keys.substr(0, keys.rfind("{Enter}")) + answer + "{Enter}", options);
+    rig.write_data("FULL.ASC", bytes);
+    std::ofstream(rig.rig.folder('C') / "FILLER", std::ios::binary) << std::string(30000, 'f');
+    // While the error is on the screen the user deletes a file.
+    for (int wait = 0; wait < 20 && retry; ++wait) {
+      rig.rig.at_wait(wait, [&rig] {
+        if (pc::snapshot_text(rig.rig.pc()).find("Write/Disk Full") != std::string::npos) {
+          std::filesystem::remove(rig.rig.folder('C') / "FILLER");
+        }
+      });
+    }
+    rig.run();
+    ASSERT_NE(rig.first_showing("Write/Disk Full"), -1);
+    EXPECT_EQ(rig.first_showing("T r a n s f e r   C o m p l e t e") != -1, retry);
+    const uint32_t count = whole_file_count(rig.read_data("FULL.DBF"));
+    const DatabaseDump dump = rig.records("FULL");
+    ASSERT_EQ(dump.status, 0);
+    ASSERT_EQ(dump.records.size(), count);
+    if (retry) {
+      EXPECT_EQ(count, 3000u);
+      EXPECT_EQ(rig.shared.database_name, "FULL");
+    } else {
+      EXPECT_GT(count, 100u);
+      EXPECT_LT(count, 3000u);
+      EXPECT_EQ(rig.shared.database_name, "OLD");
+    }
+    for (size_t i = 0; i < dump.records.size(); ++i) {
+      ASSERT_EQ(dump.records[i].substr(0, 8), "ROW" + std::to_string(10001 + i)) << i;
+    }
+  }
+}
+
 TEST(ImportTransfer, AWriteProtectedDataDriveEndsInTheErrorHandler) {
   ProgramRigOptions options = ImportRig::with_engine();
   options.drives = {'C', 'D'};

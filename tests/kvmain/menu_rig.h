@@ -46,7 +46,7 @@
 
 namespace kv::test {
 
-inline std::string file_bytes(const std::filesystem::path& path) {
+inline std::string file_text(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -71,7 +71,8 @@ struct ExportVisit {
 struct MenuRigOptions {
   std::string database;  // database_name when KVMAIN starts
   int16_t export_menu_request = 0;
-  bool real_programs = false;  // the package's KVIMPORT and KVEXPORT instead of the stand-ins
+  bool real_programs = false;                       // the package's KVIMPORT and KVEXPORT instead of the stand-ins
+  std::optional<uint64_t> capacity = std::nullopt;  // drive C: is a disk of that size
 };
 
 class MenuRig {
@@ -81,7 +82,13 @@ class MenuRig {
  public:
   explicit MenuRig(std::string_view keys, MenuRigOptions options = {})
       : front_(keys),
-        pc_(TempPcOptions{{'C'}, {}, 640, false, &front_, nullptr}),
+        pc_(TempPcOptions{
+            {'C'},
+            {},
+            640,
+            false,
+            &front_,
+            [capacity = options.capacity](pc::MachineConfig& c) { c.drives[0].capacity_bytes = capacity; }}),
         shared(common::shared_block(pc_.machine())),
         options_(std::move(options)) {
     engine::register_engine(pc_.programs());

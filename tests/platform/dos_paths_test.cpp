@@ -79,7 +79,7 @@ TEST_F(DosPaths, LinksThatLeadOutsideTheDriveAreRefused) {
   EXPECT_EQ(dos::create(m(), "C:\\OUT\\NEW.TXT").error, 3);
   EXPECT_FALSE(fs::exists(pc_.root() / "outside" / "NEW.TXT"));
   // A name whose host entry is a link that leads out is never written through.
-  EXPECT_EQ(dos::create(m(), "C:\\SECRET.TXT").error, 5);
+  EXPECT_EQ(dos::create(m(), "C:\\SECRET.TXT").error, 80);  // the name is taken
   EXPECT_EQ(dos::make_directory(m(), "C:\\OUT").error, 5);
   EXPECT_EQ(dos::rename(m(), "C:\\FILE.TXT", "C:\\SECRET.TXT").error, 5);
   EXPECT_EQ(read_host_file(pc_.root() / "outside" / "SECRET.TXT"), "secret");
