@@ -21,7 +21,7 @@ constexpr int kConvertFailed = 1;
 constexpr int kConvertUsage = 2;
 
 const PcFile kStagedInput{"\\IN\\", "SOURCE", ""};
-const PcFile kBetween{"\\DATA\\", "WORK", "DBF"};
+const PcFile kBetween{"\\DATA\\", "WORK", ".DBF"};
 const PcFile kStagedOutput{"\\OUT\\", "OUT", ""};
 
 struct Job {
@@ -47,12 +47,26 @@ const ConvertFormat& format_for(const std::string& named, const fs::path& file, 
   return *f;
 }
 
-// The name an output in a folder gets: the input's stem and the format's first extension.
-fs::path output_in_folder(const fs::path& folder, const fs::path& input, const ConvertFormat& to) {
+// The name of the item `file` names: a Pellmark II database is named by any of its files or by its
+// name alone; another file by its own name.
+std::string item_name(const fs::path& file, const ConvertFormat& format) {
+  if (file_suffixes(format).size() == 1) return file.stem().string();
+  if (extension_of(file) != "DTA") return file.filename().string();
+  const std::string stem = file.stem().string();
+  return stem.size() > 2 ? stem.substr(0, stem.size() - 2) : stem;
+}
+
+// The name an output in a folder gets: the input's name with the format's suffix (its first
+// extension in lower case for a file format).
+fs::path output_in_folder(const fs::path& folder, const fs::path& input, const ConvertFormat& from,
+                          const ConvertFormat& to) {
+  const std::string name = item_name(input, from);
+  if (file_suffixes(to).size() > 1) return folder / common::upper_cased(name.substr(0, 6));
   std::string extension(to.extensions.substr(0, to.extensions.find(' ')));
-  if (extension.empty()) extension = to.out_extension;
+  if (extension.empty()) extension = file_suffixes(to).front();
+  if (!extension.empty() && extension[0] == '.') extension.erase(0, 1);
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return folder / (input.stem().string() + "." + extension);
+  return folder / (extension.empty() ? name : name + "." + extension);
 }
 
 std::vector<Job> plan_jobs(const ConvertRequest& r) {
@@ -68,39 +82,50 @@ std::vector<Job> plan_jobs(const ConvertRequest& r) {
     job.from = &format_for(r.from, job.input, true);
     job.to = &format_for(r.to, to_folder ? fs::path() : fs::path(r.output), false);
     if (job.from->package_database && job.to->package_database) throw UsageError("--from and --to are both dbf");
-    job.output = to_folder ? output_in_folder(r.output, job.input, *job.to) : fs::path(r.output);
+    job.output = to_folder ? output_in_folder(r.output, job.input, *job.from, *job.to) : fs::path(r.output);
     jobs.push_back(job);
   }
   return jobs;
 }
 
-// The file beside `file` with extension `extension` in either case, if there is one.
-std::optional<fs::path> companion(const fs::path& file, const std::string& stem, const std::string& extension) {
+// The file of `folder` named `name` in either case, if there is one.
+std::optional<fs::path> file_named(const fs::path& folder, const std::string& name) {
   std::error_code e;
-  for (const fs::directory_entry& entry :
-       fs::directory_iterator(file.parent_path().empty() ? "." : file.parent_path(), e)) {
-    const fs::path& p = entry.path();
-    if (common::upper_cased(p.stem().string()) == common::upper_cased(stem) && extension_of(p) == extension) return p;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder.empty() ? "." : folder, e)) {
+    if (common::upper_cased(entry.path().filename().string()) == common::upper_cased(name)) return entry.path();
   }
   return std::nullopt;
 }
 
-void stage_input(ConvertPc& pc, const Job& job, const ConvertChoices& choices, PcFile& staged) {
-  if (!fs::is_regular_file(job.input)) throw std::runtime_error("no such file");
-  staged = kStagedInput;
-  staged.extension = job.from->package_database ? "DBF" : extension_of(job.input).substr(0, 3);
-  if (staged.extension.empty()) staged.extension = std::string(job.from->out_extension);
-  fs::copy_file(job.input, pc.folder("IN") / (staged.name + "." + staged.extension));
-  if (!job.from->package_database) return;
-  if (auto memo = companion(job.input, job.input.stem().string(), "DBT"))
+// The input onto the hidden PC: the files of its item under the name SOURCE, with the memos and the
+// index of a database beside it.
+PcFile stage_input(ConvertPc& pc, const Job& job, const ConvertChoices& choices) {
+  const std::vector<std::string> suffixes = file_suffixes(*job.from);
+  PcFile staged = kStagedInput;
+  if (suffixes.size() == 1) {
+    if (!fs::is_regular_file(job.input)) throw std::runtime_error("no such file");
+    staged.suffix = suffixes.front();
+    fs::copy_file(job.input, pc.folder("IN") / (staged.name + staged.suffix));
+  } else {
+    const std::string name = item_name(job.input, *job.from);
+    for (const std::string& suffix : suffixes) {
+      std::optional<fs::path> file = file_named(job.input.parent_path(), name + suffix);
+      if (!file) throw std::runtime_error("no file " + name + suffix + " of the database");
+      fs::copy_file(*file, pc.folder("IN") / (staged.name + suffix));
+    }
+  }
+  if (!job.from->package_database) return staged;
+  if (auto memo = file_named(job.input.parent_path(), job.input.stem().string() + ".DBT")) {
     fs::copy_file(*memo, pc.folder("IN") / "SOURCE.DBT");
-  if (choices.index.empty()) return;
-  auto index = companion(job.input, choices.index, "NDX");
+  }
+  if (choices.index.empty()) return staged;
+  auto index = file_named(job.input.parent_path(), choices.index + ".NDX");
   if (!index) throw std::runtime_error("no index " + choices.index + ".NDX beside it");
   fs::copy_file(*index, pc.folder("IN") / "ORDER.NDX");
+  return staged;
 }
 
-// The output of the hidden PC into its place: a temporary name in the same folder, then rename.
+// A file the hidden PC made into its place: a temporary name in the same folder, then rename.
 void move_into_place(const fs::path& made, const fs::path& output) {
   fs::path temporary = output;
   temporary += ".kvtmp" + std::to_string(getpid());
@@ -111,6 +136,19 @@ void move_into_place(const fs::path& made, const fs::path& output) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
     throw std::runtime_error("cannot write " + output.string() + ": " + e.message());
+  }
+}
+
+// The output's files into place; a Pellmark II database is named by OUTPUT without a role suffix.
+void place_output(ConvertPc& pc, const Job& job) {
+  const std::vector<std::string> suffixes = file_suffixes(*job.to);
+  if (suffixes.size() == 1) {
+    move_into_place(pc.folder("OUT") / (kStagedOutput.name + suffixes.front()), job.output);
+    return;
+  }
+  const std::string name = common::upper_cased(item_name(job.output, *job.to));
+  for (const std::string& suffix : suffixes) {
+    move_into_place(pc.folder("OUT") / (kStagedOutput.name + suffix), job.output.parent_path() / (name + suffix));
   }
 }
 
@@ -125,8 +163,7 @@ struct Outcome {
 Outcome convert_one(const Job& job, const ConvertRequest& r) {
   Outcome o;
   ConvertPc pc(r.today);
-  PcFile input;
-  stage_input(pc, job, r.choices, input);
+  const PcFile input = stage_input(pc, job, r.choices);
   ConvertChoices choices = r.choices;
   PcFile database = input;
   if (!job.from->package_database) {
@@ -136,8 +173,7 @@ Outcome convert_one(const Job& job, const ConvertRequest& r) {
     o.read = o.written = o.report.records_written;
   }
   if (!choices.index.empty()) choices.index = "ORDER";
-  PcFile output = kStagedOutput;
-  output.extension = std::string(job.to->out_extension);
+  const PcFile output = kStagedOutput;
   if (!job.to->package_database) {
     const common::TransferReport read_report = o.report;
     int64_t in_database = 0;
@@ -148,7 +184,7 @@ Outcome convert_one(const Job& job, const ConvertRequest& r) {
     o.written = o.report.records_written;
     o.left_out = std::max<int64_t>(0, o.read - o.written);
   }
-  move_into_place(pc.folder("OUT") / (output.name + "." + output.extension), job.output);
+  place_output(pc, job);
   return o;
 }
 

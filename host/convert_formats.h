@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/export_format.h"
 #include "host/convert_choices.h"
@@ -20,15 +21,17 @@
 namespace kv::host {
 
 struct ConvertFormat {
-  std::string_view name;               // "csv", "wk1", "dbase2" ...
-  std::string_view extensions;         // upper case, separated by blanks; "" = chosen by name only
-  std::string_view description;        // for --help
-  std::string_view out_extension;      // the extension of the file the export side writes
-  char import_letter = 0;              // the import menu's letter, 0 when the format is not read
-  char export_letter = 0;              // the export menu's letter, 0 when the format is not written
-  int lotus_version = -1;              // worksheets: the entry of the export's version menu
-  bool package_database = false;       // the package's own database
-  bool writer_options_silent = false;  // the export side's options step takes no answer (no screen)
+  std::string_view name;          // "csv", "wk1", "dbase2" ...
+  std::string_view extensions;    // upper case, separated by blanks; "" = chosen by name only
+  std::string_view description;   // for --help
+  char import_letter = 0;         // the import menu's letter, 0 when the format is not read
+  char export_letter = 0;         // the export menu's letter, 0 when the format is not written
+  int lotus_version = -1;         // worksheets: the entry of the export's version menu
+  bool package_database = false;  // the package's own database
+  bool options_screen = false;    // the export side's options step is a screen (settings set here)
+  // The files of one item of the format, as suffixes after its name: ".DBF" ... or, for Pellmark II
+  // databases, "HD.DTA IX.DTA DR.DTA"; "" for a file without extension (PFS).
+  std::string_view files;
 };
 
 std::span<const ConvertFormat> convert_formats();
@@ -37,6 +40,9 @@ std::span<const ConvertFormat> convert_formats();
 const ConvertFormat* format_named(std::string_view name);
 // The format an extension chooses ("CSV", any case), or nullptr. ".DBF" is the package's database.
 const ConvertFormat* format_of_extension(std::string_view extension);
+
+// The suffixes of `files`, in order.
+std::vector<std::string> file_suffixes(const ConvertFormat& format);
 
 // The import side of a foreign format, set up as the import's screens would leave it after the
 // source was chosen and the option screen was accepted with `choices` typed in. nullptr when the

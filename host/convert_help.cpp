@@ -18,7 +18,7 @@ std::string format_lines() {
     line += ways;
     line.resize(23, ' ');
     line += std::string(f.description);
-    if (!f.extensions.empty()) line += "; ." + std::string(f.extensions);
+    if (!f.extensions.empty()) line += "; " + std::string(f.extensions);
     text += line + "\n";
   }
   return text;
@@ -40,6 +40,10 @@ std::string convert_usage_text() {
          "  --separator C              field separator: one character, tab, none or ^X (both ways)\n"
          "  --record-separator C       record separator (both ways)\n"
          "  --no-line-ends, --fields-per-record N   a delimited file without CR LF line ends\n"
+         "  --types NAME=T,...         a field's type as Fields Adjust would set it (C, N, D or L)\n"
+         "  --columns S:W,S:W,...      Table ASCII: start column and width of each field\n"
+         "  --record-length N          Table ASCII with --no-line-ends: bytes in a record\n"
+         "  --pellmark-version 1|2     Pellmark II databases of version 1.x or 2.x (default 2)\n"
          "  --charset auto|437|utf8|utf8bom         text files: how characters are read and written\n"
          "Writing (field selection, range and the format's settings):\n"
          "  --fields A,B,...           the fields to write, in the database's order (default: all)\n"
@@ -48,6 +52,7 @@ std::string convert_usage_text() {
          "  --deleted include|leave-out|only   deleted records (default include)\n"
          "  --quotes / --no-quotes     delimited: character fields in quotes (default quotes)\n"
          "  --keep-blanks              delimited: keep the trailing blanks of texts\n"
+         "  --spacing N                Table ASCII: blanks between fields (default 0)\n"
          "  --date-separator C         dates written as MM C DD C YYYY (default -)\n"
          "  --date YYYY-MM-DD          today's date for headers and years left out (default: today)\n"
          "  --quiet                    no summary line per file\n"

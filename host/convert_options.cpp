@@ -55,6 +55,39 @@ std::vector<std::string> field_list(const std::string& text) {
   return names;
 }
 
+// "START:WIDTH,START:WIDTH,...".
+std::vector<std::pair<int, int>> column_list(const std::string& text) {
+  std::vector<std::pair<int, int>> columns;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t comma = std::min(text.find(',', at), text.size());
+    const std::string item = text.substr(at, comma - at);
+    const size_t colon = item.find(':');
+    if (colon == std::string::npos) throw UsageError("--columns takes START:WIDTH,..., not \"" + text + "\"");
+    columns.emplace_back(number_in(item.substr(0, colon), "--columns", 1, 32767),
+                         number_in(item.substr(colon + 1), "--columns", 1, 254));
+    at = comma + 1;
+  }
+  if (columns.size() > 128) throw UsageError("--columns names more than 128 fields");
+  return columns;
+}
+
+// "NAME=T,NAME=T,..." with T one of C, N, D, L.
+std::vector<std::pair<std::string, char>> type_list(const std::string& text) {
+  std::vector<std::pair<std::string, char>> types;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t comma = std::min(text.find(',', at), text.size());
+    const std::string item = common::upper_cased(text.substr(at, comma - at));
+    const size_t equals = item.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 2 != item.size() ||
+        std::string_view("CNDL").find(item.back()) == std::string_view::npos) {
+      throw UsageError("--types takes NAME=C|N|D|L,..., not \"" + text + "\"");
+    }
+    types.emplace_back(item.substr(0, equals), item.back());
+    at = comma + 1;
+  }
+  return types;
+}
+
 pc::DateTime date_of(const std::string& text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-')
     throw UsageError("--date takes YYYY-MM-DD, not \"" + text + "\"");
@@ -105,6 +138,18 @@ const std::map<std::string, ValueOption>& value_options() {
          r.choices.fields_per_record = number_in(v, "--fields-per-record", 1, 128);
        }},
       {"fields", [](ConvertRequest& r, const std::string& v) { r.choices.fields = field_list(v); }},
+      {"types", [](ConvertRequest& r, const std::string& v) { r.choices.types = type_list(v); }},
+      {"columns", [](ConvertRequest& r, const std::string& v) { r.choices.columns = column_list(v); }},
+      {"record-length",
+       [](ConvertRequest& r, const std::string& v) {
+         r.choices.record_length = number_in(v, "--record-length", 1, 32767);
+       }},
+      {"spacing",
+       [](ConvertRequest& r, const std::string& v) { r.choices.spacing = number_in(v, "--spacing", 0, 99); }},
+      {"pellmark-version",
+       [](ConvertRequest& r, const std::string& v) {
+         r.choices.pellmark_version = number_in(v, "--pellmark-version", 1, 2);
+       }},
       {"records", [](ConvertRequest& r, const std::string& v) { record_range(v, r.choices); }},
       {"index", [](ConvertRequest& r, const std::string& v) { r.choices.index = v; }},
       {"deleted", [](ConvertRequest& r, const std::string& v) { r.choices.deleted = deleted_of(v); }},

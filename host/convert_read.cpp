@@ -8,13 +8,26 @@
 namespace kv::host {
 namespace {
 
+// The types typed into Fields Adjust: a new "D" field is 8 wide, a new "L" field 1.
+void adjust_types(import::FieldTable& t, const ConvertChoices& choices) {
+  for (const auto& [name, type] : choices.types) {
+    int found = 0;
+    for (int n = 1; n <= t.FieldCount && found == 0; ++n) found = t.row(n).FieldName == name ? n : 0;
+    if (found == 0) throw std::runtime_error("the file has no field " + name + " for --types");
+    t.row(found).FieldType = type;
+  }
+  import::FixWidthsByType(t);
+}
+
 // The steps of one import after the source was chosen, without the screens that would ask.
-bool import_steps(import::ImportProgram& p, import::ImportFormat& reader, common::TransferReport& report) {
+bool import_steps(import::ImportProgram& p, import::ImportFormat& reader, const ConvertChoices& choices,
+                  common::TransferReport& report) {
   if (!p.state.SettingsLoaded) reader.set_defaults(p);
   if (!reader.examine(p)) return false;
   import::FieldTable& t = p.table();
   import::FinishExamination(t);
   import::NormaliseNames(t);
+  adjust_types(t, choices);
   bool any_imported = false;
   for (int n = 1; n <= t.FieldCount; ++n) any_imported = any_imported || t.row(n).ImportFlag == 1;
   if (!any_imported) throw std::runtime_error("the file has no fields to convert");
@@ -39,7 +52,7 @@ std::string read_into_database(ConvertPc& pc, const ConvertFormat& format, const
     import::ImportProgram p(machine);
     p.state.SourceDrive = "C:";
     p.state.SourcePath = source.path;
-    p.state.SourceName = source.name + "." + source.extension;
+    p.state.SourceName = source.name + source.suffix;
     if (choices.charset) p.shared.text_charset = *choices.charset;
     std::unique_ptr<import::ImportFormat> reader = make_reader(format, p, choices);
     if (!reader) throw std::runtime_error("the package cannot read " + std::string(format.name) + " files yet");
@@ -47,7 +60,7 @@ std::string read_into_database(ConvertPc& pc, const ConvertFormat& format, const
     p.shared.data_drive = "C:";
     p.shared.data_path = database.path;
     try {
-      return import_steps(p, *reader, report);
+      return import_steps(p, *reader, choices, report);
     } catch (...) {
       p.target.close(false);
       throw;

@@ -22,11 +22,12 @@
 
 namespace kv::host {
 
-// A file of the hidden PC: "C:" + path ("\IN\") + name without extension.
+// A file of the hidden PC: "C:" + path ("\IN\") + name + suffix (".ASC", or "" for a PFS file
+// or for the name of a Pellmark II database).
 struct PcFile {
   std::string path;
   std::string name;
-  std::string extension;  // without the dot
+  std::string suffix;
 };
 
 std::string read_into_database(ConvertPc& pc, const ConvertFormat& format, const PcFile& source, const PcFile& database,

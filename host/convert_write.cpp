@@ -93,6 +93,7 @@ bool export_steps(pc::Machine& machine, ExportParts& x, const ConvertFormat& for
   x.state.NeedExactCount = writer->needs_exact_count();
   exporter::CountChosenRange(x.session);
   if (x.state.RecordCount <= 0) throw std::runtime_error("no records of the database are in the range");
+  if (writer->refuses(x.console, x.state.RecordCount, x.selection)) return false;
   delivered = exporter::TransferRecords(x.session, *writer);
   return true;
 }

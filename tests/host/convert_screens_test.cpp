@@ -3,6 +3,9 @@
 // file imported through KVIMPORT and through the command gives the same database file.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <sstream>
+
 #include "tests/export/export_rig.h"
 #include "tests/export/export_samples.h"
 #include "tests/host/convert_support.h"
@@ -78,26 +81,34 @@ TEST(ConvertLikeTheScreens, ExportsEqualKvexportByteForByte) {
     BuildPeople(rig, !c.index.empty());
     rig.Run();
     ASSERT_EQ(rig.main_menu_starts, 1) << rig.screen();
-    const std::string screens = rig.Output(c.written);
-    ASSERT_FALSE(screens.empty());
 
     TempDir folder;
     fs::copy_file(rig.data_file("PEOPLE.DBF"), folder.path() / "people.dbf");
     if (!c.index.empty()) fs::copy_file(rig.data_file("BYNAME.NDX"), folder.path() / "ByName.ndx");
     std::vector<std::string> args = c.args;
-    args.insert(args.end(), {"@people.dbf", "@out.file"});
+    std::istringstream written(c.written);
+    const std::string first = *std::istream_iterator<std::string>(written);
+    const bool pellmark = c.written.find(' ') != std::string::npos;
+    args.insert(args.end(), {"@people.dbf", "@" + (pellmark ? first.substr(0, 6) : first)});
     const ConvertRun run = Convert(folder.path(), args);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadFile(folder.path() / "out.file"), screens);
+    written = std::istringstream(c.written);
+    for (auto file = std::istream_iterator<std::string>(written); file != std::istream_iterator<std::string>();
+         ++file) {
+      const std::string screens = rig.Output(*file);
+      ASSERT_FALSE(screens.empty()) << *file;
+      EXPECT_EQ(ReadFile(folder.path() / *file), screens) << *file;
+    }
   }
 }
 
 struct ImportCase {
   const char* what;
-  std::string source;             // the file to import, made from kPeopleCsv by the command
+  std::string source;             // the source as the command names it, made from kPeopleCsv
   std::vector<std::string> make;  // the command's choices that make it
   std::string keys;               // KVIMPORT from its menu to the main menu
   std::vector<std::string> args;  // the command's choices for the same import
+  std::string files = {};         // the source's files, when not `source` alone
 };
 
 const std::string kPeopleCsv =
@@ -127,6 +138,24 @@ TEST(ConvertLikeTheScreens, ImportsEqualKvimportByteForByte) {
        "LA{F10}{Enter}{Down}N{F10}{F10}{Enter}{Enter}",
        {"--no-examine"}},
       {"dBase II", "PEOPLE.DBF", {"--to", "dbase2"}, "D{F10}PEOPLE{Enter}{F10}{Enter}{Enter}", {"--from", "dbase2"}},
+      {"SYLK", "PEOPLE.SLK", {"--to", "slk"}, "S{F10}{Enter}{F10}{F10}{Enter}{Enter}", {}},
+      {"DIF, names are data", "PEOPLE.DIF", {"--to", "dif"}, "V{F10}{Enter}N{F10}{F10}{Enter}{Enter}", {"--no-names"}},
+      {"Table ASCII at given columns",
+       "PEOPLE.TBL",
+       {"--to", "tbl"},
+       "T{F10}{Enter}N{Enter}2{F10}{Tab}5{Enter}6{Enter}4{F10}{F10}{Enter}{Enter}",
+       {"--no-names", "--columns", "1:5,6:4"}},
+      {"PFS, a field made a date",
+       "PEOPLE",
+       {"--to", "pfs"},
+       "P{F10}{Enter}{Down}{Down}{Tab}{Tab}D{Enter}{F10}{Enter}{Enter}",
+       {"--from", "pfs", "--types", "born=d"}},
+      {"Pellmark II",
+       "PEOPLE",
+       {"--to", "pellmark"},
+       "AB{F10}{Enter}{F10}{Enter}{Enter}",
+       {"--from", "pellmark"},
+       "PEOPLEHD.DTA PEOPLEIX.DTA PEOPLEDR.DTA"},
   };
   for (const ImportCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,10 +167,11 @@ TEST(ConvertLikeTheScreens, ImportsEqualKvimportByteForByte) {
       const ConvertRun made = Convert(folder.path(), make);
       ASSERT_EQ(made.status, 0) << made.err;
     }
-    const std::string source = ReadFile(folder.path() / c.source);
-
     ImportRig rig(c.keys);
-    rig.write_data(c.source, source);
+    std::istringstream files(c.files.empty() ? c.source : c.files);
+    for (auto file = std::istream_iterator<std::string>(files); file != std::istream_iterator<std::string>(); ++file) {
+      rig.write_data(*file, ReadFile(folder.path() / *file));
+    }
     rig.run();
     const std::string dbf = c.source == "PEOPLE.DBF" ? "PEOPLEA.DBF" : "PEOPLE.DBF";
     const std::string screens = rig.read_data(dbf);
