@@ -54,10 +54,10 @@ TEST(FirstRun, TheSnapshotFolderHoldsOnlyThisRunsSnapshots) {
   const std::filesystem::path keys = dir.path() / "keys";
   std::ofstream(keys) << "{Poll}{Esc}";
   std::ostringstream out, err;
-  ASSERT_EQ(
-      run_korvane({"--home", (dir.path() / "home").string(), "--keys", keys.string(), "--screens", screens.string()},
-                  out, err),
-      kExitDos)
+  ASSERT_EQ(run_korvane({"--home", (dir.path() / "home").string(), "--keys", keys.string(), "--screens",
+                         screens.string()},
+                        out, err),
+            kExitDos)
       << err.str();
   EXPECT_FALSE(std::filesystem::exists(screens / "0099.txt"));
   EXPECT_NE(file_bytes(screens / "final.txt"), "old");
