@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 
 #include "common/text_utils.h"
 #include "host/command_line.h"
 #include "host/convert_options.h"
+#include "host/convert_progress.h"
 #include "host/convert_sides.h"
 
 namespace kv::host {
@@ -160,9 +162,17 @@ struct Outcome {
   int64_t left_out = 0;
 };
 
-Outcome convert_one(const Job& job, const ConvertRequest& r) {
+Outcome convert_one(const Job& job, const ConvertRequest& r, ProgressLine& progress) {
   Outcome o;
   ConvertPc pc(r.today);
+  std::string doing = "reading";
+  if (progress.shown()) {
+    pc.set_progress([&](pc::Machine& m) {
+      const common::SharedBlock& b = common::shared_block(m);
+      const bool bar = doing == "writing" && b.index_number == 0;
+      progress.show(job.input.filename().string(), doing, bar ? b.record_number : 0, bar ? b.record_count : 0);
+    });
+  }
   const PcFile input = stage_input(pc, job, r.choices);
   ConvertChoices choices = r.choices;
   PcFile database = input;
@@ -175,6 +185,7 @@ Outcome convert_one(const Job& job, const ConvertRequest& r) {
   if (!choices.index.empty()) choices.index = "ORDER";
   const PcFile output = kStagedOutput;
   if (!job.to->package_database) {
+    doing = "writing";
     const common::TransferReport read_report = o.report;
     int64_t in_database = 0;
     o.reason = write_from_database(pc, database, *job.to, output, choices, o.report, o.read, in_database);
@@ -211,13 +222,15 @@ int run_convert(const std::vector<std::string>& args, std::ostream& out, std::os
     return kConvertUsage;
   }
   int status = kConvertOk;
+  ProgressLine progress(err, &err == &std::cerr && isatty(STDERR_FILENO) != 0);
   for (const Job& job : jobs) {
     Outcome o;
     try {
-      o = convert_one(job, request);
+      o = convert_one(job, request, progress);
     } catch (const std::exception& e) {
       o.reason = e.what();
     }
+    progress.clear();
     if (!o.reason.empty()) {
       err << "korvane convert: " << job.input.string() << ": " << o.reason << "\n";
       status = kConvertFailed;

@@ -46,6 +46,14 @@ std::string screen_reason(const pc::Machine& pc) {
 
 }  // namespace
 
+void ConvertFrontEnd::safe_point(pc::Machine& pc) {
+  if (!progress) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_ < std::chrono::milliseconds(100)) return;
+  last_ = now;
+  progress(pc);
+}
+
 ConvertPc::ConvertPc(std::optional<pc::DateTime> today) : root_(make_private_folder()) {
   for (const char* folder : {"KORVAN", "IN", "DATA", "OUT"}) std::filesystem::create_directories(root_ / folder);
   engine::register_engine(programs_);
@@ -58,7 +66,7 @@ ConvertPc::ConvertPc(std::optional<pc::DateTime> today) : root_(make_private_fol
   config.sound = false;
   config.start_time = today;
   config.drives.push_back(pc::DriveSpec{'C', {root_}});
-  machine_ = std::make_unique<pc::Machine>(config, programs_, no_keys_);
+  machine_ = std::make_unique<pc::Machine>(config, programs_, front_);
   common::set_start_values(shared(), common::StartValues{});
   pc::dos::change_directory(*machine_, "C:\\KORVAN");
   machine_->loader().exec("C:\\KORVAN\\KVRTI.EXE", "");

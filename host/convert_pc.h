@@ -14,8 +14,10 @@
 //      package's own message as the hidden screen shows it when a step waited for a key (a file
 //      that is not of its format, an engine error, a run-time error), or the text of an exception.
 //   2. Nothing outside C: is written.
+//   3. `progress`, when set, is called at most every 100 ms while the engine serves requests.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,9 +26,25 @@
 
 #include "common/shared_block.h"
 #include "platform/clock.h"
+#include "platform/front_end.h"
 #include "platform/machine.h"
 
 namespace kv::host {
+
+// The PC's front end: no keys at all (a program that waits for one stops the run, guarantee 1),
+// and a moment now and then for the caller's progress display.
+class ConvertFrontEnd final : public pc::FrontEnd {
+ public:
+  pc::BiosKey wait_key(pc::Machine&) override { throw pc::KeysExhausted(); }
+  std::optional<pc::BiosKey> poll_key(pc::Machine&) override { return std::nullopt; }
+  void safe_point(pc::Machine& pc) override;
+  bool headless() const override { return true; }
+
+  std::function<void(pc::Machine&)> progress;
+
+ private:
+  std::chrono::steady_clock::time_point last_{};
+};
 
 class ConvertPc {
  public:
@@ -45,9 +63,12 @@ class ConvertPc {
   // after the package said why on the screen; a thrown std::exception's text is the reason too.
   std::string run(const std::function<bool(pc::Machine&)>& steps);
 
+  // Called now and then while the steps run; see guarantee 3.
+  void set_progress(std::function<void(pc::Machine&)> progress) { front_.progress = std::move(progress); }
+
  private:
   std::filesystem::path root_;
-  pc::NoKeys no_keys_;
+  ConvertFrontEnd front_;
   pc::ProgramRegistry programs_;
   std::unique_ptr<pc::Machine> machine_;
   std::function<bool(pc::Machine&)> steps_;
