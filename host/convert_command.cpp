@@ -154,6 +154,18 @@ void place_output(ConvertPc& pc, const Job& job) {
   }
 }
 
+// The package's message names the input under its name on the hidden PC: the user's name instead.
+std::string with_input_name(std::string reason, const PcFile& staged, const fs::path& input) {
+  const std::string name = input.filename().string();
+  for (const std::string& shown : {"C:" + staged.path + staged.name + staged.suffix, "C:" + staged.name + staged.suffix,
+                                   staged.name + staged.suffix}) {
+    for (size_t at = reason.find(shown); at != std::string::npos; at = reason.find(shown, at + name.size())) {
+      reason.replace(at, shown.size(), name);
+    }
+  }
+  return reason;
+}
+
 struct Outcome {
   std::string reason;
   common::TransferReport report;
@@ -178,7 +190,7 @@ Outcome convert_one(const Job& job, const ConvertRequest& r, ProgressLine& progr
   PcFile database = input;
   if (!job.from->package_database) {
     database = job.to->package_database ? kStagedOutput : kBetween;
-    o.reason = read_into_database(pc, *job.from, input, database, choices, o.report);
+    o.reason = with_input_name(read_into_database(pc, *job.from, input, database, choices, o.report), input, job.input);
     if (!o.reason.empty()) return o;
     o.read = o.written = o.report.records_written;
   }
@@ -189,6 +201,7 @@ Outcome convert_one(const Job& job, const ConvertRequest& r, ProgressLine& progr
     const common::TransferReport read_report = o.report;
     int64_t in_database = 0;
     o.reason = write_from_database(pc, database, *job.to, output, choices, o.report, o.read, in_database);
+    if (job.from->package_database) o.reason = with_input_name(o.reason, input, job.input);
     if (!o.reason.empty()) return o;
     if (job.from->package_database) o.read = in_database;
     o.report.notes.insert(o.report.notes.begin(), read_report.notes.begin(), read_report.notes.end());

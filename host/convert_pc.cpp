@@ -92,6 +92,8 @@ std::string ConvertPc::run(const std::function<bool(pc::Machine&)>& steps) {
   } catch (const common::RuntimeError& e) {
     return std::string(common::basic_error_message(e.number())) + " (run-time error " + std::to_string(e.number()) +
            " in " + e.location() + ")";
+  } catch (const std::exception& e) {
+    return e.what();
   }
   if (left_for_main_menu_ || !steps_done_) return screen_reason(*machine_);
   return {};

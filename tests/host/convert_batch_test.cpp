@@ -36,6 +36,25 @@ TEST(ConvertBatch, ADamagedFileIsNamedAndTheOthersConvert) {
   EXPECT_NE(run.out.find("last.dbf: 3 records read, 3 written, 0 left out"), std::string::npos) << run.out;
 }
 
+TEST(ConvertBatch, ADamagedInputOfEachFormatIsNamedWithThePackagesMessage) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"dbf", "Data File: Invalid"},         {"wk1", "Error in Worksheet file"}, {"slk", "is not a valid SLK file"},
+      {"dbase2", "Not a dBase II database"}, {"pfs", "not found or corrupt"},
+  };
+  std::string garbage(300, '\0');
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 7919 + 13) % 251);
+  for (const auto& [format, message] : cases) {
+    TempDir folder;
+    WriteFile(folder.path() / "damaged.in", garbage);
+    const ConvertRun run = Convert(folder.path(), {"--from", format, "--to", "csv", "@damaged.in", "@out.csv"});
+    EXPECT_EQ(run.status, 1) << format;
+    EXPECT_NE(run.err.find("damaged.in: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("SOURCE"), std::string::npos) << run.err;  // the user's name, not the hidden PC's
+    EXPECT_FALSE(fs::exists(folder.path() / "out.csv")) << format;
+  }
+}
+
 TEST(ConvertBatch, AFailedConversionKeepsTheFileThatWasThere) {
   TempDir folder;
   WriteFile(folder.path() / "sheet.wk1", "not a worksheet at all");
