@@ -12,7 +12,8 @@ namespace {
 
 enum class Step { kKind, kFileDialog, kRange, kFields, kOptions };
 
-// Step 1 and 2: the output file; false when the user went back to the menu.
+// The file dialog step and the Get Ready prompt: the output file; false when the user went back to
+// the menu.
 bool ChooseOutputFile(ExportSession& x, ExportFormat& format) {
   const FormatTexts texts = format.texts();
   common::DirectoryDialog d;

@@ -21,6 +21,7 @@ class SylkExport final : public ExportFormat {
  public:
   FormatTexts texts() const override;
   bool needs_exact_count() const override { return true; }
+  bool writes_text() const override { return true; }
   void write_header(TransferRecord& record) override;
   void write_record(TransferRecord& record) override;
   void write_trailer(TransferRecord& record) override;

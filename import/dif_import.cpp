@@ -83,9 +83,10 @@ void DifImport::source_chosen(ImportProgram& p) {
   o.ExamineFile = 1;
   o.DefaultDecimals = 2;
   std::optional<formats::DifReader> reader;
-  const std::unique_ptr<DosSource> source = open_at_data(p, reader);
+  reader_.reset();
+  source_.reset();
   vectors_ = 0;
-  if (!source) return;
+  if (!open_at_data(p, reader)) return;
   vectors_ = header_.vectors;
   if (!header_.has_vectors) {
     std::vector<formats::DifItem> items;
@@ -98,18 +99,17 @@ ScreenEnd DifImport::options(ImportProgram& p) {
   return ShowOptionsScreen(p, "D I F   F i l e", option_rows(p.options()));
 }
 
-std::unique_ptr<DosSource> DifImport::open_at_data(ImportProgram& p, std::optional<formats::DifReader>& reader) {
-  std::unique_ptr<DosSource> source = OpenSource(p);
-  if (!source) return nullptr;
-  reader.emplace(*source);
+bool DifImport::open_at_data(ImportProgram& p, std::optional<formats::DifReader>& reader) {
+  if (!source_) source_ = OpenTextSource(p);  // kept for every pass of this file, each from its start
+  if (!source_) return false;
+  reader.emplace(*source_);
   if (const int error = reader->ReadHeader(header_)) dif_fault(p, error, reader->last_text());
-  return source;
+  return true;
 }
 
 bool DifImport::examination_pass(ImportProgram& p) {
   std::optional<formats::DifReader> reader;
-  const std::unique_ptr<DosSource> source = open_at_data(p, reader);
-  if (!source) return false;
+  if (!open_at_data(p, reader)) return false;
   FieldTable& t = p.table();
   StartExamination(t, true);
   numbers_.clear();
@@ -139,9 +139,9 @@ bool DifImport::examination_pass(ImportProgram& p) {
 }
 
 bool DifImport::label_pass(ImportProgram& p) {
-  const std::unique_ptr<DosSource> source = OpenSource(p);
-  if (!source) return false;
-  formats::DifReader reader(*source);
+  if (!source_) source_ = OpenTextSource(p);
+  if (!source_) return false;
+  formats::DifReader reader(*source_);
   std::vector<formats::DifVectorItem> labels;
   if (const int error = reader.ReadLabels(vectors_, labels)) dif_fault(p, error, reader.last_text());
   for (const formats::DifVectorItem& label : labels) {
@@ -151,11 +151,11 @@ bool DifImport::label_pass(ImportProgram& p) {
 }
 
 bool DifImport::size_pass(ImportProgram& p) {
-  const std::unique_ptr<DosSource> source = OpenSource(p);
-  if (!source) return false;
+  if (!source_) source_ = OpenTextSource(p);
+  if (!source_) return false;
   FieldTable& t = p.table();
   for (FieldRow& r : t.rows) r.FieldWidth = kUnsizedWidth;
-  formats::DifReader reader(*source);
+  formats::DifReader reader(*source_);
   std::vector<formats::DifVectorItem> sizes;
   if (const int error = reader.ReadSizes(vectors_, sizes)) dif_fault(p, error, reader.last_text());
   for (const formats::DifVectorItem& size : sizes) {
@@ -183,13 +183,11 @@ bool DifImport::examine(ImportProgram& p) {
   examined_ = false;
   data_rows_ = 0;
   reader_.reset();
-  source_.reset();
   if (p.options().ExamineFile != 0 && !examination_pass(p)) return false;
   if (header_.has_labels && !label_pass(p)) return false;
   if (header_.has_sizes && !size_pass(p)) return false;
   ShowExamining(p.screen());
-  source_ = open_at_data(p, reader_);
-  if (!source_) return false;
+  if (!open_at_data(p, reader_)) return false;
   if (has_names(p)) {
     read_names(p);
     if (data_rows_ > 0) --data_rows_;
@@ -198,10 +196,7 @@ bool DifImport::examine(ImportProgram& p) {
   return true;
 }
 
-bool DifImport::open_for_transfer(ImportProgram& p) {
-  if (source_) return true;
-  return static_cast<bool>(source_ = open_at_data(p, reader_));
-}
+bool DifImport::open_for_transfer(ImportProgram& p) { return reader_.has_value() || open_at_data(p, reader_); }
 
 void DifImport::transfer(ImportProgram& p) {
   const int year = current_year(p);
@@ -228,6 +223,7 @@ void DifImport::transfer(ImportProgram& p) {
     p.target.WriteRow(static_cast<uint16_t>(row));
   }
   reader_.reset();
+  note_replaced_characters(p.report, source_->replaced());
   source_.reset();
 }
 

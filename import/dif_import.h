@@ -41,8 +41,9 @@ class DifImport final : public ImportFormat {
   void transfer(ImportProgram& p) override;
 
  private:
-  // The source opened again and its header read; nothing when it could not be opened.
-  std::unique_ptr<DosSource> open_at_data(ImportProgram& p, std::optional<formats::DifReader>& reader);
+  // `reader` over the source, from its start, with the header read; false when the source could
+  // not be opened.
+  bool open_at_data(ImportProgram& p, std::optional<formats::DifReader>& reader);
   bool examination_pass(ImportProgram& p);
   bool label_pass(ImportProgram& p);
   bool size_pass(ImportProgram& p);
@@ -53,7 +54,7 @@ class DifImport final : public ImportFormat {
   int64_t vectors_ = 0;     // the field count the header gives (or the first tuple)
   uint32_t data_rows_ = 0;  // tuples the examination counted, the names tuple not included
   bool examined_ = false;
-  std::unique_ptr<DosSource> source_;
+  std::unique_ptr<TextSource> source_;        // the file, open from its choice to the transfer
   std::optional<formats::DifReader> reader_;  // over source_, at the first data tuple
 };
 

@@ -41,7 +41,8 @@ void free_segment(ImportProgram& p, uint16_t& segment) {
   segment = 0;
 }
 
-// Step 3: the indexes (every buffer freed once, however many slots name it), then the database.
+// What the main menu left open goes first: the indexes (every buffer freed once, however many slots
+// name it), then the database.
 void close_what_was_left_open(ImportProgram& p) {
   common::SharedBlock& b = p.shared;
   for (int16_t slot = 0; slot < b.index_count; ++slot) {

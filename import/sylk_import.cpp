@@ -99,9 +99,9 @@ void SylkImport::source_chosen(ImportProgram& p) {
   o.HasFieldNames = 1;
   o.DefaultDecimals = 2;
   o.ExamineFile = 1;
-  const std::unique_ptr<DosSource> source = OpenSource(p);
-  bounds_ = source ? formats::ReadSylkBounds(*source) : formats::SylkBounds{};
-  if (source && (bounds_.rows == 0 || bounds_.columns == 0)) refuse(p);
+  source_ = OpenTextSource(p);  // kept for every pass of this file, each from its start
+  bounds_ = source_ ? formats::ReadSylkBounds(*source_) : formats::SylkBounds{};
+  if (source_ && (bounds_.rows == 0 || bounds_.columns == 0)) refuse(p);
 }
 
 ScreenEnd SylkImport::options(ImportProgram& p) {
@@ -140,11 +140,11 @@ bool SylkImport::examine(ImportProgram& p) {
   if (!p.state.SettingsLoaded) t.FieldCount = static_cast<int>(std::min<uint32_t>(bounds_.columns, kMaxFields));
   rows_ = bounds_.rows;
   if (has_names(p) || examining(p)) {
-    const std::unique_ptr<DosSource> source = OpenSource(p);
-    if (!source) return false;
+    if (!source_) source_ = OpenTextSource(p);
+    if (!source_) return false;
     StartExamination(t, examining(p));
     numbers_.clear();
-    formats::SylkCellReader reader(*source, {bounds_.columns, row_limit(p), 0});
+    formats::SylkCellReader reader(*source_, {bounds_.columns, row_limit(p), 0});
     uint32_t count = 0;
     while (!reader.at_end()) {
       const formats::SylkLine& line = reader.next_line();
@@ -163,7 +163,7 @@ bool SylkImport::examine(ImportProgram& p) {
 }
 
 bool SylkImport::open_for_transfer(ImportProgram& p) {
-  source_ = OpenSource(p);
+  if (!source_) source_ = OpenTextSource(p);
   return source_ != nullptr;
 }
 
@@ -232,6 +232,7 @@ void SylkImport::transfer(ImportProgram& p) {
   }
   ShowProgress(p.screen(), count);
   p.target.FinishRows();
+  note_replaced_characters(p.report, source_->replaced());
   source_.reset();
   if (cells_beyond_columns_ > 0) {
     p.report.note(common::count_text(cells_beyond_columns_) + " cells beyond column " +

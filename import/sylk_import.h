@@ -61,7 +61,7 @@ class SylkImport final : public ImportFormat {
   NumberWidths numbers_;
   formats::SylkBounds bounds_;
   uint32_t rows_ = 0;  // RowCount: the data rows as far as the file says
-  std::unique_ptr<DosSource> source_;
+  std::unique_ptr<TextSource> source_;
   std::string shared_;  // the value a shared value names
   FieldRow converted_;  // a cell's value converted by its column's type
   int64_t cells_beyond_columns_ = 0;

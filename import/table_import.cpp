@@ -16,18 +16,7 @@
 namespace kv::import {
 namespace {
 
-constexpr int kEmptyRow = 3;
-constexpr int kPromptRow = 5;
 constexpr int kDefaultRecordLength = 80;
-
-[[noreturn]] void show_empty_file(ImportProgram& p) {
-  common::Screen& s = p.screen();
-  s.at(kEmptyRow, 1);
-  s.print_in(common::Colour::kNormal, 1, "Empty file !!!");
-  s.at(kPromptRow, 1);
-  common::press_enter(p.console);
-  ReturnToMainMenu(p);
-}
 
 bool source_is_empty(formats::ByteSource& source) {
   char probe = 0;
@@ -130,7 +119,7 @@ bool TableImport::examine(ImportProgram& p) {
   if (!source) return false;
   if (source_is_empty(*source)) {
     source.reset();
-    show_empty_file(p);
+    ShowEmptyFile(p);
   }
   FieldTable& t = p.table();
   const ImportOptionValues& o = p.options();

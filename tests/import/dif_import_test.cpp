@@ -89,12 +89,12 @@ TEST(DifImport, CountsSwappedAsSheetJsAndExcelWriteThemStillGiveEveryRow) {
   EXPECT_EQ(dump_file.records, (std::vector<std::string>{"x1.00", "y2.00", "z3.00"}));
 }
 
-TEST(DifImport, AHeaderWithoutVectorsCountsTheFirstTuple) {
+TEST(DifImport, AHeaderWithoutVectorsCountsTheFirstTupleAndUtf8ComesInAs437) {
   ImportRig rig(kDefaultImport);
   rig.write_data("BOOK.DIF", dif({"TABLE", "0,1", "\"\"", "DATA", "0,0", "\"\""}) + kBot + text("A") + text("B") +
-                                 kBot + text("x") + text("y") + kEod);
+                                 kBot + text("x") + text("Zo\xC3\xAB") + kEod);
   rig.run();
-  EXPECT_EQ(rig.records("BOOK").records, (std::vector<std::string>{"xy"}));
+  EXPECT_EQ(rig.records("BOOK").records, (std::vector<std::string>{"xZo\x89"}));
 }
 
 TEST(DifImport, EveryStructuralFaultShowsItsNumberAndKeepsTheRecordsWritten) {
