@@ -31,7 +31,8 @@ struct ConvertChoices {
   // Writing a foreign file (field selection, the Range screen and the format's settings).
   std::vector<std::string> fields;  // field names in upper case; empty = every field
   std::optional<uint16_t> first_record, last_record;
-  std::string index;  // index file (without ".NDX") beside the input
+  std::string index;                              // index file (without ".NDX") beside the input
+  std::optional<std::string> start_key, end_key;  // an index range by key values, as typed
   DeletedRecords deleted = DeletedRecords::kInclude;
   std::optional<bool> quote_texts;            // delimited: character fields in quotes
   std::optional<bool> keep_trailing_blanks;   // delimited: trailing blanks of texts kept

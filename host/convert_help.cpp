@@ -49,6 +49,7 @@ std::string convert_usage_text() {
          "  --fields A,B,...           the fields to write, in the database's order (default: all)\n"
          "  --records FIRST-LAST       a record-number range\n"
          "  --index NAME               the order of the index NAME.NDX beside a .DBF input\n"
+         "  --start-key K, --end-key K  with --index: the range of key values (as on the Range screen)\n"
          "  --deleted include|leave-out|only   deleted records (default include)\n"
          "  --quotes / --no-quotes     delimited: character fields in quotes (default quotes)\n"
          "  --keep-blanks              delimited: keep the trailing blanks of texts\n"

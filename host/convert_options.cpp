@@ -152,6 +152,8 @@ const std::map<std::string, ValueOption>& value_options() {
        }},
       {"records", [](ConvertRequest& r, const std::string& v) { record_range(v, r.choices); }},
       {"index", [](ConvertRequest& r, const std::string& v) { r.choices.index = v; }},
+      {"start-key", [](ConvertRequest& r, const std::string& v) { r.choices.start_key = v; }},
+      {"end-key", [](ConvertRequest& r, const std::string& v) { r.choices.end_key = v; }},
       {"deleted", [](ConvertRequest& r, const std::string& v) { r.choices.deleted = deleted_of(v); }},
       {"date-separator",
        [](ConvertRequest& r, const std::string& v) {

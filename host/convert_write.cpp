@@ -35,8 +35,9 @@ void select_fields(const common::SharedBlock& b, const std::vector<std::string>&
   }
 }
 
-// The Range screen's choices: the mode, the record numbers (record-number order only), the end of
-// an index range moved to its last entry as F10 does; then the walk stands before its first record.
+// The Range screen's choices: the mode, the record numbers (record-number order) or the start and
+// end key values (index order, found as typed values are), the end of an index range moved to its
+// last entry as F10 does; then the walk stands before its first record.
 bool choose_range(exporter::RecordWalk& walk, const ConvertChoices& c) {
   walk.InitialiseRange();
   exporter::RangeState& r = walk.range;
@@ -45,8 +46,11 @@ bool choose_range(exporter::RecordWalk& walk, const ConvertChoices& c) {
                                                           : exporter::kModeDeleted;
   if (walk.IndexPrimary()) {
     if (c.first_record || c.last_record) throw std::runtime_error("--records cannot be used with --index");
+    if (c.start_key) walk.TypeKeyValue(false, *c.start_key);
+    if (c.end_key) walk.TypeKeyValue(true, *c.end_key);
     walk.MoveEndToLastEntry();
   } else {
+    if (c.start_key || c.end_key) throw std::runtime_error("--start-key and --end-key need --index");
     if (c.first_record) r.StartRecord = *c.first_record;
     if (c.last_record) r.EndRecord = std::min(*c.last_record, r.EndRecord);
     if (r.StartRecord < 1 || r.StartRecord > r.EndRecord) throw std::runtime_error("the record range holds no records");

@@ -60,6 +60,11 @@ TEST(ConvertLikeTheScreens, ExportsEqualKvexportByteForByte) {
        {"--to", "csv", "--fields", "name,age"},
        ""},
       {"delimited in index order", kDefaultExport, "PEOPLE.ASC", {"--to", "csv", "--index", "BYNAME"}, "BYNAME"},
+      {"delimited, an index range by key values",
+       "C{Enter}{Enter}{Enter}ROME{Enter}ROMEP3{F10}{F3}{F10}{F10}{Enter}",
+       "PEOPLE.ASC",
+       {"--to", "csv", "--index", "BYNAME", "--start-key", "ROME", "--end-key", "ROMEP3"},
+       "BYNAME"},
       {"1-2-3 version 1", "LA{Enter}{F10}{F3}{F10}{Enter}", "PEOPLE.WKS", {"--to", "wks"}, ""},
       {"1-2-3 version 2", "LB{Enter}{F10}{F3}{F10}{Enter}", "PEOPLE.WK1", {"--to", "wk1"}, ""},
       {"Symphony 1.01", "LC{Enter}{F10}{F3}{F10}{Enter}", "PEOPLE.WRK", {"--to", "wrk"}, ""},
@@ -98,6 +103,10 @@ TEST(ConvertLikeTheScreens, ExportsEqualKvexportByteForByte) {
       const std::string screens = rig.Output(*file);
       ASSERT_FALSE(screens.empty()) << *file;
       EXPECT_EQ(ReadFile(folder.path() / *file), screens) << *file;
+    }
+    if (c.args.back() == "ROMEP3") {  // the key range holds the Rome records only
+      EXPECT_EQ(ReadFile(folder.path() / first).find("Oslo"), std::string::npos);
+      EXPECT_NE(ReadFile(folder.path() / first).find("Rome"), std::string::npos);
     }
   }
 }
