@@ -111,6 +111,26 @@ TEST(ConvertLikeTheScreens, ExportsEqualKvexportByteForByte) {
   }
 }
 
+TEST(ConvertLikeTheScreens, MemoTextsFromTheDbtBesideTheDatabase) {
+  // F3 selects the text field, Down and Enter the memo field; the command takes every field.
+  ExportRig rig("C{Enter}{F10}{F3}{Down}{Enter}{F10}{F10}{Enter}");
+  const std::vector<std::string> blocks =
+      rig.WriteMemos("NOTES", {"Call on \"Mondays\"", "First line\r\nsecond, line"});
+  rig.Build("NOTES", {{"NAME", 'C', 5}, {"NOTE", 'M', 10}},
+            {{"Ann", blocks[0]}, {"Bob", blocks[1]}, {"Cy", "          "}});
+  rig.Open("NOTES");
+  rig.Run();
+  const std::string screens = rig.Output("NOTES.ASC");
+  ASSERT_NE(screens.find("second, line"), std::string::npos) << screens;
+
+  TempDir folder;
+  fs::copy_file(rig.data_file("NOTES.DBF"), folder.path() / "notes.dbf");
+  fs::copy_file(rig.data_file("NOTES.DBT"), folder.path() / "notes.dbt");
+  const ConvertRun run = Convert(folder.path(), {"@notes.dbf", "@notes.csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(folder.path() / "notes.csv"), screens);
+}
+
 struct ImportCase {
   const char* what;
   std::string source;             // the source as the command names it, made from kPeopleCsv
