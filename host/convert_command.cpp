@@ -85,6 +85,12 @@ std::vector<Job> plan_jobs(const ConvertRequest& r) {
     job.to = &format_for(r.to, to_folder ? fs::path() : fs::path(r.output), false);
     if (job.from->package_database && job.to->package_database) throw UsageError("--from and --to are both dbf");
     job.output = to_folder ? output_in_folder(r.output, job.input, *job.from, *job.to) : fs::path(r.output);
+    std::error_code e;
+    if (fs::equivalent(job.input, job.output, e)) throw UsageError(input + " would be written over by its own output");
+    for (const Job& other : jobs) {
+      if (other.output == job.output)
+        throw UsageError(other.input.string() + " and " + input + " would both write " + job.output.string());
+    }
     jobs.push_back(job);
   }
   return jobs;

@@ -93,6 +93,8 @@ TEST(ConvertBatch, UsageErrorsExitTwoAndConvertNothing) {
       {{"--separator", "ab", "@a.csv", "@a.dbf"}, "--separator takes one character"},
       {{"--deleted", "some", "@a.csv", "@a.dbf"}, "--deleted takes include, leave-out or only"},
       {{"--from", "dbf", "--to", "dbf", "@a.csv", "@b.dbf"}, "both dbf"},
+      {{"--from", "csv", "--to", "csv", "@a.csv", "@a.csv"}, "would be written over by its own output"},
+      {{"--to", "dbf", "@a.csv", "@sub/../a.csv", "@sub"}, "would both write"},
   };
   for (const UsageCase& c : cases) {
     TempDir folder;
