@@ -203,7 +203,7 @@ bool write_side(ConvertPc& pc, const Job& job, const PcFile& input, const PcFile
   if (!o.reason.empty()) return false;
   if (job.from->package_database) o.read = in_database;
   o.report.notes.insert(o.report.notes.begin(), read_report.notes.begin(), read_report.notes.end());
-  o.written = o.report.records_written;
+  o.written = o.report.records_written - o.report.records_left_out;
   o.left_out = std::max<int64_t>(0, o.read - o.written);
   return true;
 }

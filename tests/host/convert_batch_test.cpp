@@ -55,6 +55,23 @@ TEST(ConvertBatch, ADamagedInputOfEachFormatIsNamedWithThePackagesMessage) {
   }
 }
 
+TEST(ConvertBatch, TheSummaryCountsWhatTheRangeAndTheFormatLeftOut) {
+  TempDir folder;
+  std::string csv = "A,B\r\n";
+  for (int i = 1; i <= 2100; ++i) csv += "x" + std::to_string(i) + "," + std::to_string(i) + "\r\n";
+  WriteFile(folder.path() / "a.csv", csv);
+  ASSERT_EQ(Convert(folder.path(), {"@a.csv", "@a.dbf"}).status, 0);
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"@a.dbf", "@a.wk1"}, "2,100 records read, 2,048 written, 52 left out\n  Written 2,048, left out 52"},
+      {{"--records", "5-10", "@a.dbf", "@b.csv"}, "2,100 records read, 6 written, 2,094 left out\n"},
+  };
+  for (const auto& [args, summary] : cases) {
+    const ConvertRun run = Convert(folder.path(), args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(summary), std::string::npos) << run.out;
+  }
+}
+
 TEST(ConvertBatch, AFailedConversionKeepsTheFileThatWasThere) {
   TempDir folder;
   WriteFile(folder.path() / "sheet.wk1", "not a worksheet at all");
