@@ -203,6 +203,7 @@ bool write_side(ConvertPc& pc, const Job& job, const PcFile& input, const PcFile
   if (!o.reason.empty()) return false;
   if (job.from->package_database) o.read = in_database;
   o.report.notes.insert(o.report.notes.begin(), read_report.notes.begin(), read_report.notes.end());
+  o.report.characters_replaced += read_report.characters_replaced;
   o.written = o.report.records_written - o.report.records_left_out;
   o.left_out = std::max<int64_t>(0, o.read - o.written);
   return true;
@@ -230,7 +231,8 @@ Outcome convert_one(const Job& job, const ConvertRequest& r, ProgressLine& progr
 
 void print_summary(std::ostream& out, const Job& job, const Outcome& o) {
   out << job.input.string() << " -> " << job.output.string() << ": " << common::count_text(o.read) << " records read, "
-      << common::count_text(o.written) << " written, " << common::count_text(o.left_out) << " left out\n";
+      << common::count_text(o.written) << " written, " << common::count_text(o.left_out) << " left out, "
+      << common::count_text(o.report.characters_replaced) << " characters replaced\n";
   for (const std::string& note : o.report.notes) out << "  " << note << "\n";
 }
 
