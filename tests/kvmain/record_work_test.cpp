@@ -255,6 +255,33 @@ TEST(RecordWork, AMemoEditedInTheFormIsReadBackByOtherPrograms) {
   check(Peer::kLibreOffice);
 }
 
+// A memo of 5,000 characters that another program wrote (more than the editor can carry back) is
+// shown by its beginning and kept as it is.
+TEST(RecordWork, AMemoLongerThanTheEditorHoldsIsNotCutShort) {
+  MenuRig rig("XPAB{Enter}{Down}{Down}{Down}{Down}{Down}{Enter}{Enter}{Esc}{Esc}Q", {"CUSTOMER", 0});
+  std::string dbt = file_text(rig.sample() / "CUSTOMER.DBT");
+  const uint32_t block = static_cast<uint8_t>(dbt[0]) | static_cast<uint32_t>(static_cast<uint8_t>(dbt[1])) << 8;
+  dbt.resize(512 * size_t{block}, '\0');
+  dbt += std::string(5000, 'x') + "\x1a\x1a";
+  dbt.resize((dbt.size() + 511) / 512 * 512, '\0');
+  const auto next = static_cast<uint32_t>(dbt.size() / 512);
+  dbt[0] = static_cast<char>(next & 0xff);
+  dbt[1] = static_cast<char>(next >> 8);
+  std::ofstream(rig.sample() / "CUSTOMER.DBT", std::ios::binary) << dbt;
+  std::string dbf = file_text(rig.sample() / "CUSTOMER.DBF");
+  const size_t header = static_cast<uint8_t>(dbf[8]) | static_cast<size_t>(static_cast<uint8_t>(dbf[9])) << 8;
+  dbf.replace(header + 1 + 20 + 14 + 9 + 8 + 1, 10,
+              ("          " + std::to_string(block)).substr(std::to_string(block).size()));
+  std::ofstream(rig.sample() / "CUSTOMER.DBF", std::ios::binary) << dbf;
+  rig.run();
+  ASSERT_TRUE(rig.ended_at_dos);
+  EXPECT_GE(rig.find_wait("NOTES      M 10      xxxxxxxxxx"), 0);
+  EXPECT_GE(rig.find_wait("The memo of NOTES is longer than 4093 characters: it cannot be changed here"), 0);
+  EXPECT_EQ(rig.find_wait(" M e m o"), -1);
+  EXPECT_EQ(file_text(rig.sample() / "CUSTOMER.DBT"), dbt);
+  EXPECT_EQ(file_text(rig.sample() / "CUSTOMER.DBF"), dbf);
+}
+
 struct RefusedCase {
   const char* what;
   const char* keys;
