@@ -55,6 +55,9 @@ Outcome MemoFile::read(const std::string& block, std::string& text, bool& whole)
   whole = true;
   if (common::trim(block).empty()) return {};
   if (!open_) return Outcome::failed("The memo file is not open");
+  // A block at or past the end of the file reads nothing: the buffer must not still hold the memo
+  // read before.
+  client::copy_to_far(pc_, buffer_, 0, std::string(kMemoBufferBytes, '\0'));
   int16_t status = 0;
   client::ReadMemo(pc_, status, kMemoSlot, block);
   if (status != 0) {

@@ -135,9 +135,11 @@ Outcome MainMenu::load_record(uint16_t record, RecordFormData& data) {
     const auto at = static_cast<size_t>(i);
     if (shared_.field_type[at] != 'M') continue;
     bool whole = true;
+    // A memo that cannot be read (a memo file lost or damaged) keeps the rest of the record open; it
+    // is shown empty and cannot be changed, so that its block number stays as it is.
     Outcome memo = memos_.read(data.stored.values[at - 1], data.memos[at - 1], whole);
-    if (!memo.ok()) return memo;
-    data.memo_cut[at - 1] = !whole;
+    if (!memo.ok()) show_problem(console_, memo.message);
+    data.memo_cut[at - 1] = !whole || !memo.ok();
   }
   return {};
 }

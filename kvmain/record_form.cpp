@@ -160,8 +160,8 @@ bool edit_focused(common::Console& c, Form& f) {
 void open_memo(common::Console& c, Form& f) {
   const FieldRule& r = f.rules[at(f.focus)];
   if (at(f.focus) < f.data.memo_cut.size() && f.data.memo_cut[at(f.focus)]) {
-    show_problem(c, "The memo of " + r.name + " is longer than " + std::to_string(kMemoLimit) +
-                        " characters: it cannot be changed here");
+    show_problem(c, "The memo of " + r.name + " cannot be changed here: unreadable, or over " +
+                        std::to_string(kMemoLimit) + " characters");
     return;
   }
   std::string text = f.edit.memos[at(f.focus)];

@@ -256,7 +256,8 @@ TEST(RecordWork, AMemoEditedInTheFormIsReadBackByOtherPrograms) {
 }
 
 // A memo of 5,000 characters that another program wrote (more than the editor can carry back) is
-// shown by its beginning and kept as it is.
+// shown by its beginning and kept as it is; a memo whose block is not in the memo file is shown
+// empty and kept as it is, and the record still opens.
 TEST(RecordWork, AMemoLongerThanTheEditorHoldsIsNotCutShort) {
   MenuRig rig("XPAB{Enter}{Down}{Down}{Down}{Down}{Down}{Enter}{Enter}{Esc}{Esc}Q", {"CUSTOMER", 0});
   std::string dbt = file_text(rig.sample() / "CUSTOMER.DBT");
@@ -276,10 +277,27 @@ TEST(RecordWork, AMemoLongerThanTheEditorHoldsIsNotCutShort) {
   rig.run();
   ASSERT_TRUE(rig.ended_at_dos);
   EXPECT_GE(rig.find_wait("NOTES      M 10      xxxxxxxxxx"), 0);
-  EXPECT_GE(rig.find_wait("The memo of NOTES is longer than 4093 characters: it cannot be changed here"), 0);
+  EXPECT_GE(rig.find_wait("The memo of NOTES cannot be changed here: unreadable, or over 4093 characters"), 0);
   EXPECT_EQ(rig.find_wait(" M e m o"), -1);
   EXPECT_EQ(file_text(rig.sample() / "CUSTOMER.DBT"), dbt);
   EXPECT_EQ(file_text(rig.sample() / "CUSTOMER.DBF"), dbf);
+
+  // Record 2 after record 1, whose memo was read first: a bad block number, and one past the end.
+  const std::pair<const char*, const char*> lost_cases[] = {{"       abc", "XPAB{Enter}{PgDn}{Enter}{Esc}{Esc}Q"},
+                                                            {"      9999", "XPAB{Enter}{PgDn}{Esc}{Esc}Q"}};
+  for (const auto& [field, keys] : lost_cases) {
+    SCOPED_TRACE(field);
+    MenuRig lost(keys, {"CUSTOMER", 0});
+    std::string record_file = file_text(lost.sample() / "CUSTOMER.DBF");
+    record_file.replace(header + 63 + 1 + 20 + 14 + 9 + 8 + 1, 10, field);
+    std::ofstream(lost.sample() / "CUSTOMER.DBF", std::ios::binary) << record_file;
+    lost.run();
+    ASSERT_TRUE(lost.ended_at_dos);
+    const int form = lost.find_wait("Record : 2 of 12");
+    ASSERT_GE(form, 0);
+    EXPECT_EQ(lost.row(static_cast<size_t>(form), 10).substr(0, 28), "NOTES      M 10      (empty)");
+    EXPECT_EQ(file_text(lost.sample() / "CUSTOMER.DBF"), record_file);
+  }
 }
 
 struct RefusedCase {
