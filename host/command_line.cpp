@@ -224,16 +224,13 @@ bool whole_name(const std::string& text, const option& o) {
   return text == name || text.starts_with(name + "=");
 }
 
-}  // namespace
-
-// The options through getopt_long: "--home DIR" and "--home=DIR" alike.
-Options parse_command_line(const std::vector<std::string>& args) {
-  Options o;
-  std::vector<std::string> texts;
-  texts.reserve(args.size() + 1);
-  texts.emplace_back("korvane");
+// The options through getopt_long ("--home DIR" and "--home=DIR" alike) into `o`; the result is the
+// place in `args` of the first argument after them (PROGRAM), or args.size().
+size_t read_options(const std::vector<std::string>& args, Options& o) {
+  std::vector<std::string> texts{"korvane"};  // getopt's argv[0]
   texts.insert(texts.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(texts.size() + 1);
   for (std::string& text : texts) argv.push_back(text.data());
   argv.push_back(nullptr);
   const int argc = static_cast<int>(texts.size());
@@ -255,11 +252,11 @@ Options parse_command_line(const std::vector<std::string>& args) {
     if (index >= 0 && !whole_name(text, kLongOptions[index])) unknown_option(text);
     apply_option(code, optarg != nullptr ? std::string(optarg) : std::string(), o);
   }
-  size_t i = static_cast<size_t>(optind > 0 ? optind - 1 : 0);
-  if (i < args.size()) {
-    o.program = args[i++];
-    o.arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
-  }
+  return static_cast<size_t>(optind > 0 ? optind - 1 : 0);
+}
+
+// The rules between options.
+void check_options(const Options& o) {
   // DOS programs take "/" switches; one of the command's own options after PROGRAM was meant for
   // the command and would otherwise be handed to the program without a word.
   for (const std::string& argument : o.arguments) {
@@ -277,11 +274,24 @@ Options parse_command_line(const std::vector<std::string>& args) {
       }
     }
   }
+}
+
+}  // namespace
+
+Options parse_command_line(const std::vector<std::string>& args) {
+  Options o;
+  size_t i = read_options(args, o);
+  if (i < args.size()) {
+    o.program = args[i++];
+    o.arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+  }
+  check_options(o);
   return o;
 }
 
 std::string usage_text() {
   return "usage: korvane [OPTIONS] [PROGRAM [ARGUMENTS...]]\n"
+         "       korvane convert [OPTIONS] INPUT... OUTPUT   (see korvane convert --help)\n"
          "  --home DIR            the default drive set lives here (default: $KORVANE_HOME, else\n"
          "                        $XDG_DATA_HOME/korvane, else ~/.local/share/korvane)\n"
          "  --drive X=DIR[:ro][:SIZE]  map drive X: to DIR (repeatable); several diskettes: X=DIR1,DIR2,...;\n"

@@ -6,6 +6,7 @@
 #include "client/engine_client.h"
 #include "client/far_blocks.h"
 #include "client/far_memory.h"
+#include "platform/invariant.h"
 
 namespace kv::kvmain {
 namespace {
@@ -46,10 +47,12 @@ Outcome CurrentDatabase::open(const std::string& name) {
     client::CloseDataFile(pc_, status, kDataSlot);
     free_buffers();
     clear_shared_fields();
+    check_state();
     return opened;
   }
   open_ = true;
   name_ = name;
+  check_state();
   return {};
 }
 
@@ -120,6 +123,17 @@ void CurrentDatabase::close() {
   }
   free_buffers();
   name_.clear();
+  check_state();
+}
+
+// Open: both buffers allocated and registered in the shared block; closed: none of them.
+void CurrentDatabase::check_state() const {
+  const auto slot = static_cast<size_t>(kDataSlot);
+  KV_INVARIANT(1, !open_ || (field_table_segment_ != 0 && record_segment_ != 0 &&
+                             shared_.slot_buffer_a[slot] == field_table_segment_ &&
+                             shared_.record_buffer_segment[slot] == record_segment_ && shared_.field_count > 0));
+  KV_INVARIANT(2, open_ || (field_table_segment_ == 0 && record_segment_ == 0 && shared_.slot_buffer_a[slot] == 0 &&
+                            shared_.record_buffer_segment[slot] == 0));
 }
 
 void CurrentDatabase::free_buffers() {

@@ -62,6 +62,7 @@ class CurrentDatabase {
   void load_field_table(int16_t field_count);
   void clear_shared_fields();
   void free_buffers();
+  void check_state() const;  // invariants 1 and 2, in debug builds
 
   pc::Machine& pc_;
   common::SharedBlock& shared_;

@@ -1,12 +1,16 @@
 // The INT 21h service table against the list of the functions the package's DOS serves: each listed
 // function is defined, no other is, an undefined one only clears AL, and the handle functions report
-// a bad handle the DOS way (carry set, AX = error 6) without touching anything else.
+// a bad handle the DOS way (carry set, AX = error 6) without touching anything else, and the name
+// functions a path through a missing directory with error 3.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <iterator>
 
 #include "platform/dos/kernel.h"
+#include "platform/dos_calls.h"
 #include "platform/dos_layouts.h"
 #include "tests/support/temp_pc.h"
 
@@ -134,6 +138,33 @@ TEST(DosServiceTable, HandleFunctionsRefuseAHandleThatIsNotOpen) {
       EXPECT_EQ(r.bx, handle);
     }
   }
+}
+
+// Every function that takes a path refuses one through a directory that is not there with error 3
+// (path not found), and the handle and file it would have made are not made.
+TEST(DosServiceTable, NameFunctionsRefuseAMissingDirectoryWithError3) {
+  TempPc pc;
+  pc::Machine& m = pc.machine();
+  struct Case {
+    const char* function;
+    std::function<pc::dos::Result()> call;
+  };
+  const Case cases[] = {
+      {"3Ch create", [&] { return pc::dos::create(m, "C:\\NOPE\\NEW.TXT"); }},
+      {"3Dh open", [&] { return pc::dos::open(m, "C:\\NOPE\\OLD.TXT", pc::dos::kReadOnly); }},
+      {"41h delete", [&] { return pc::dos::remove(m, "C:\\NOPE\\OLD.TXT"); }},
+      {"43h attributes", [&] { return pc::dos::get_attributes(m, "C:\\NOPE\\OLD.TXT"); }},
+      {"56h rename", [&] { return pc::dos::rename(m, "C:\\NOPE\\OLD.TXT", "C:\\NOPE\\NEW.TXT"); }},
+      {"39h make directory", [&] { return pc::dos::make_directory(m, "C:\\NOPE\\SUB"); }},
+      {"3Ah remove directory", [&] { return pc::dos::remove_directory(m, "C:\\NOPE\\SUB"); }},
+      {"3Bh change directory", [&] { return pc::dos::change_directory(m, "C:\\NOPE\\SUB"); }},
+  };
+  for (const Case& c : cases) {
+    const pc::dos::Result r = c.call();
+    EXPECT_FALSE(r.ok()) << c.function;
+    EXPECT_EQ(r.error, pc::dos_error::kPathNotFound) << c.function;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(pc.folder('C')));
 }
 
 }  // namespace
