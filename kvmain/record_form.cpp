@@ -208,6 +208,7 @@ FormEnd record_form(common::Console& c, const RecordFormData& data, const Record
     if (c.key == common::kEscKey) return FormEnd::kLeft;
     if (c.key == b.key_quit) c.quit();
     if (c.key == b.key_f10) {
+      if (!f.changed && f.data.record != 0) return FormEnd::kLeft;  // nothing to write
       Outcome written = write(f.edit);
       if (written.ok()) return FormEnd::kWritten;
       show_problem(c, written.message);

@@ -9,7 +9,7 @@
 //                character field scrolls sideways in them)
 //   row 24       the rule of the field being edited; row 25 the captions
 // Keys: Up and Shift-Tab go to the previous field, Down, Tab and Enter to the next (wrapping);
-// F10 writes, Esc leaves without writing; PgUp and PgDn leave for the previous or next record
+// F10 writes (an unchanged record is left as it is), Esc leaves without writing; PgUp and PgDn leave for the previous or next record
 // when nothing was changed (a changed record must be written or left first).
 // A memo longer than the editor can hold (written by another program) is shown by its beginning
 // and cannot be changed here, so that its end is never lost.

@@ -334,6 +334,18 @@ TEST(RecordWork, ValuesTheFieldCannotStoreAreRefusedAndNothingIsWritten) {
   }
 }
 
+// F10 on a record nobody changed leaves the form without writing; after a change it writes.
+TEST(RecordWork, OnlyAChangedRecordIsWritten) {
+  MenuRig rig("B{Enter}{F10}{Enter}{Down}{F10}{Esc}Q", {"CUSTOMER", 0});
+  rig.run();
+  ASSERT_TRUE(rig.ended_at_dos);
+  EXPECT_EQ(rig.find_wait("Record 2 written"), -1);
+  MenuRig changed("B{Enter}Abbott, G.{F10}{Esc}Q", {"CUSTOMER", 0});
+  changed.run();
+  ASSERT_TRUE(changed.ended_at_dos);
+  EXPECT_GE(changed.find_wait("Record 2 written"), 0);
+}
+
 // PgDn and PgUp step through the records in the current order without writing.
 TEST(RecordWork, TheFormStepsThroughTheCurrentOrder) {
   MenuRig rig("B{Enter}{PgDn}{PgDn}{PgUp}{Esc}{Esc}Q", {"CUSTOMER", 0});
