@@ -3,7 +3,9 @@
 // numbers and once through a 20-character index; beside it, the time LibreOffice (soffice
 // --convert-to csv), Gnumeric (ssconvert) and SheetJS (the npm package xlsx, tests/peers) take to
 // turn the same record file into CSV on this machine. A peer that is not installed is reported as
-// such. Nothing is checked; the figures are printed.
+// such. Beside them, the floor: a minimal program that reads the record file and writes the file the
+// export by record numbers wrote, timed in the same run, with its ratio and whether its bytes are the
+// same. Nothing else is checked; the figures are printed.
 //
 //   build/bench/export_bench [RECORDS [--no-peers]]      default 65535, with the peers
 #include <unistd.h>
@@ -15,6 +17,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "client/engine_client.h"
 #include "client/far_memory.h"
@@ -58,6 +62,15 @@ std::string record_text(uint32_t n) {
 
 // A PC whose drive C: is a fresh folder, with the engine resident, the database BENCH open in data
 // slot 0 and its index BYNAME in index slot 0, and the shared block as the main menu leaves it.
+std::string read_file(const std::filesystem::path& path) {
+  std::string bytes(std::filesystem::exists(path) ? std::filesystem::file_size(path) : 0, '\0');
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return {};
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  std::fclose(file);
+  return bytes;
+}
+
 class ExportBench {
  public:
   explicit ExportBench(uint32_t records) : records_(records) {
@@ -133,10 +146,14 @@ class ExportBench {
     const double seconds = seconds_since(start);
     pc_->set_front_end(no_keys_);
     bytes = std::filesystem::exists(folder_ / "BENCH.ASC") ? std::filesystem::file_size(folder_ / "BENCH.ASC") : 0;
+    if (primary == 0) by_number_ = read_file(folder_ / "BENCH.ASC");
     return seconds;
   }
 
-  // Writes the record file to disk completely, for the peers.
+  // What the export by record numbers wrote.
+  const std::string& by_number() const { return by_number_; }
+
+  // Writes the record file to disk completely, for the peers and the floor.
   void close_files() {
     int16_t s = 0;
     CloseDataFile(*pc_, s, 0);
@@ -171,7 +188,87 @@ class ExportBench {
   std::unique_ptr<kv::pc::Machine> pc_;
   kv::common::SharedBlock* shared_ = nullptr;
   uint16_t key_buffer_ = 0;
+  std::string by_number_;
 };
+
+// --- the floor ------------------------------------------------------------------------------------
+// What a program that knows this job and nothing else does: one read of the record file, the field
+// table from its header, each record's fields written as the export's default settings write them
+// (character, date and logical fields in quotation marks with trailing blanks dropped and marks
+// doubled, dates as MM-DD-YYYY, numbers without their blanks, a comma after each field and a comma,
+// CR and LF after each record, the names as the first line), one write.
+struct FloorField {
+  std::string name;
+  char type;
+  size_t width;
+};
+
+void append_quoted(std::string& out, std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  out += '"';
+  for (size_t at = text.find('"'); at != std::string_view::npos; at = text.find('"')) {
+    out.append(text.substr(0, at + 1));
+    out += '"';
+    text.remove_prefix(at + 1);
+  }
+  out.append(text);
+  out += "\",";
+}
+
+std::string floor_export(const std::filesystem::path& dbf) {
+  const std::string in = read_file(dbf);
+  const auto word = [&in](size_t at) {
+    return static_cast<unsigned char>(in[at]) + 256u * static_cast<unsigned char>(in[at + 1]);
+  };
+  const size_t records = word(4) + 65536u * word(6), header = word(8), length = word(10);
+  std::vector<FloorField> fields;
+  for (size_t at = 32; in[at] != '\r'; at += 32) {
+    fields.push_back({std::string(in.c_str() + at), in[at + 11], static_cast<unsigned char>(in[at + 16])});
+  }
+  std::string out;
+  out.reserve(records * length * 3 / 2);
+  for (const FloorField& f : fields) append_quoted(out, f.name);
+  out += ",\r\n";
+  for (size_t r = 0; r < records; ++r) {
+    std::string_view record(in.data() + header + r * length, length);
+    if (record[0] == '*') continue;
+    record.remove_prefix(1);
+    for (const FloorField& f : fields) {
+      std::string_view value = record.substr(0, f.width);
+      record.remove_prefix(f.width);
+      if (f.type == 'N') {
+        while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+        out.append(value);
+        out += ',';
+      } else if (f.type == 'D') {
+        const char date[] = {'"',      value[4], value[5], '-',      value[6], value[7], '-',
+                             value[0], value[1], value[2], value[3], '"',      ','};
+        out.append(date, sizeof date);
+      } else {
+        append_quoted(out, value);
+      }
+    }
+    out += ",\r\n";
+  }
+  return out;
+}
+
+// Seconds of the floor's best run of five (the file read, the text made and written).
+double time_floor(const std::filesystem::path& folder, const std::string& made, bool& identical) {
+  double best = -1;
+  for (int run = 0; run < 5; ++run) {
+    const auto start = Clock::now();
+    const std::string out = floor_export(folder / "BENCH.DBF");
+    std::FILE* file = std::fopen((folder / "FLOOR.ASC").c_str(), "wb");
+    std::fwrite(out.data(), 1, out.size(), file);
+    std::fclose(file);
+    const double seconds = seconds_since(start);
+    if (best < 0 || seconds < best) best = seconds;
+    identical = out == made;
+  }
+  return best;
+}
+// ---------------------------------------------------------------------------------------------------
 
 bool installed(const std::string& check) { return std::system((check + " >/dev/null 2>&1").c_str()) == 0; }
 
@@ -206,6 +303,10 @@ int main(int argc, char** argv) {
   const double by_index = bench.run(1, bytes);
   print_row("KVEXPORT, through the index", records, by_index, std::to_string(bytes) + " bytes written");
   bench.close_files();
+  bool identical = false;
+  const double floor = time_floor(bench.folder(), bench.by_number(), identical);
+  print_row("floor: minimal exporter, best of 5", records, floor, identical ? "same bytes" : "bytes differ");
+  if (floor > 0) std::printf("KVEXPORT by record numbers / floor: %.1fx\n", by_number / floor);
   if (argc > 2 && std::string(argv[2]) == "--no-peers") return 0;
 
   const std::filesystem::path dir = bench.folder();

@@ -171,6 +171,12 @@ void AddKey(Machine& pc, int16_t& status, int16_t index_slot, uint16_t record) {
 void DeleteKey(Machine& pc, int16_t& status, int16_t index_slot, uint16_t record) {
   Call(fn::DeleteKey).out(status).in(index_slot).in(record).raise(pc);
 }
+void CollectKeys(Machine& pc, int16_t& status, int16_t index_slot, uint16_t segment, uint16_t count) {
+  Call(fn::CollectKeys).out(status).in(index_slot).in(segment).in(count).raise(pc);
+}
+void BuildFromKeys(Machine& pc, int16_t& status, int16_t index_slot) {
+  Call(fn::BuildFromKeys).out(status).in(index_slot).raise(pc);
+}
 void CreateDataFile(Machine& pc, int16_t& status, int16_t slot, const std::string& name, uint16_t segment,
                     int16_t field_count) {
   Call(fn::CreateDataFile).out(status).in(slot).in(name).in(segment).in(field_count).raise(pc);

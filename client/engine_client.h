@@ -55,6 +55,11 @@ void WriteRecordByKey(Machine& pc, int16_t& status, int16_t slot, int16_t index_
 void WriteRecord(Machine& pc, int16_t& status, int16_t slot, uint16_t record);
 void AddKey(Machine& pc, int16_t& status, int16_t index_slot, uint16_t record);
 void DeleteKey(Machine& pc, int16_t& status, int16_t index_slot, uint16_t record);
+// A whole new index at once: CollectKeys takes `count` entries at segment:0, each a record number (4
+// bytes, little-endian) and a key of the index's key length; BuildFromKeys sorts them (equal keys in
+// the order they came) and writes the tree of the empty index in one pass.
+void CollectKeys(Machine& pc, int16_t& status, int16_t index_slot, uint16_t segment, uint16_t count);
+void BuildFromKeys(Machine& pc, int16_t& status, int16_t index_slot);
 void CreateDataFile(Machine& pc, int16_t& status, int16_t slot, const std::string& name, uint16_t segment,
                     int16_t field_count);
 void CreateIndex(Machine& pc, int16_t& status, const std::string& name, const std::string& expression,

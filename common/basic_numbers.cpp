@@ -2,10 +2,12 @@
 #include "common/basic_numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "common/basic_errors.h"
 
@@ -13,52 +15,78 @@ namespace kv::common {
 
 namespace {
 
-// The significant digits of |value| rounded to `precision` digits, without trailing zeros, and the
-// decimal exponent e with |value| = 0.DIGITS x 10^e.
+// The significant digits of |value| rounded to `precision` digits (at most 17), without trailing
+// zeros, and the decimal exponent e with |value| = 0.DIGITS x 10^e.
 struct Decimal {
-  std::string digits;
+  std::array<char, 24> digits{};
+  int count = 0;
   int exponent = 0;
 };
 
 Decimal decimal_digits(double magnitude, int precision) {
-  char buffer[64];
+  std::array<char, 64> buffer{};
   // to_chars rounds exactly as printf's %.*e does, without the cost of a formatted print.
-  *std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific, precision - 1).ptr =
-      '\0';
+  const char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                  std::chars_format::scientific, precision - 1)
+                        .ptr;
   Decimal d;
-  const char* p = buffer;
+  const char* p = buffer.data();
   for (; *p != 'e'; ++p) {
-    if (*p >= '0' && *p <= '9') d.digits += *p;
+    if (*p >= '0' && *p <= '9') d.digits[static_cast<size_t>(d.count++)] = *p;
   }
-  d.exponent = std::atoi(p + 1) + 1;
-  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  const bool negative = p[1] == '-';
+  int e = 0;
+  std::from_chars(p + 2, end, e);
+  d.exponent = (negative ? -e : e) + 1;
+  while (d.count > 1 && d.digits[static_cast<size_t>(d.count - 1)] == '0') --d.count;
   return d;
 }
 
-std::string exponent_form(const Decimal& d, char letter) {
-  std::string text(1, d.digits[0]);
-  if (d.digits.size() > 1) text += "." + d.digits.substr(1);
-  const int e = d.exponent - 1;
-  char tail[16];
-  std::snprintf(tail, sizeof tail, "%c%c%02d", letter, e < 0 ? '-' : '+', e < 0 ? -e : e);
-  return text + tail;
+// Appends digits [from, to) of `d`.
+void append_digits(std::string& text, const Decimal& d, int from, int to) {
+  text.append(d.digits.data() + from, static_cast<size_t>(to - from));
 }
 
-std::string fixed_form(const Decimal& d) {
-  const int count = static_cast<int>(d.digits.size());
-  if (d.exponent <= 0) return "." + std::string(static_cast<size_t>(-d.exponent), '0') + d.digits;
-  if (count <= d.exponent) return d.digits + std::string(static_cast<size_t>(d.exponent - count), '0');
-  return d.digits.substr(0, static_cast<size_t>(d.exponent)) + "." + d.digits.substr(static_cast<size_t>(d.exponent));
+void append_exponent_form(std::string& text, const Decimal& d, char letter) {
+  append_digits(text, d, 0, 1);
+  if (d.count > 1) {
+    text += '.';
+    append_digits(text, d, 1, d.count);
+  }
+  const int e = d.exponent - 1;
+  std::array<char, 16> tail{};
+  const int length = std::snprintf(tail.data(), tail.size(), "%c%c%02d", letter, e < 0 ? '-' : '+', e < 0 ? -e : e);
+  text.append(tail.data(), static_cast<size_t>(length));
+}
+
+void append_fixed_form(std::string& text, const Decimal& d) {
+  if (d.exponent <= 0) {
+    text += '.';
+    text.append(static_cast<size_t>(-d.exponent), '0');
+    append_digits(text, d, 0, d.count);
+  } else if (d.count <= d.exponent) {
+    append_digits(text, d, 0, d.count);
+    text.append(static_cast<size_t>(d.exponent - d.count), '0');
+  } else {
+    append_digits(text, d, 0, d.exponent);
+    text += '.';
+    append_digits(text, d, d.exponent, d.count);
+  }
 }
 
 std::string format(double value, int precision, char letter) {
   if (!std::isfinite(value)) raise_error(basic_error::kOverflow, "STR$");
   if (value == 0) return " 0";
-  const std::string sign = value < 0 ? "-" : " ";
   const Decimal d = decimal_digits(std::fabs(value), precision);
-  const int count = static_cast<int>(d.digits.size());
-  const bool fixed = d.exponent > 0 ? d.exponent <= precision : count - d.exponent <= precision;
-  return sign + (fixed ? fixed_form(d) : exponent_form(d, letter));
+  const bool fixed = d.exponent > 0 ? d.exponent <= precision : d.count - d.exponent <= precision;
+  std::string text(1, value < 0 ? '-' : ' ');
+  text.reserve(24);
+  if (fixed) {
+    append_fixed_form(text, d);
+  } else {
+    append_exponent_form(text, d, letter);
+  }
+  return text;
 }
 
 // Walks a text the way the run time reads a number: blanks, tabs and line feeds never count.
@@ -131,7 +159,41 @@ std::string number_text_single(float value) { return format(value, 7, 'E'); }
 
 double val(std::string_view text) { return scan_number(text).value; }
 
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A number without blanks inside it and without an exponent (" 12.5", "-.25"), read at once;
+// nothing for any other text, which the scanner reads.
+std::optional<NumberScan> plain_number(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && is_blank(text[at])) ++at;
+  size_t from = at;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+    if (text[at] == '+') from = at + 1;  // the reader takes a minus sign only
+    ++at;
+  }
+  bool any_digit = false;
+  for (; at < text.size() && is_digit(text[at]); ++at) any_digit = true;
+  if (at < text.size() && text[at] == '.') {
+    for (++at; at < text.size() && is_digit(text[at]); ++at) any_digit = true;
+  }
+  if (!any_digit) return std::nullopt;
+  if (at < text.size()) {
+    const char c = static_cast<char>(text[at] & ~0x20);
+    if (is_blank(text[at]) || c == 'E' || c == 'D') return std::nullopt;
+  }
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data() + from, text.data() + at, value);
+  if (error != std::errc() || end != text.data() + at || std::isinf(value)) return std::nullopt;
+  return NumberScan{value, at};
+}
+
+}  // namespace
+
 NumberScan scan_number(std::string_view text) {
+  if (const std::optional<NumberScan> plain = plain_number(text)) return *plain;
   Scanner s(text);
   if (s.peek() == '&') {
     const double value = radix_value(s);

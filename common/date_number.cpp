@@ -2,6 +2,7 @@
 #include "common/date_number.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -163,30 +164,32 @@ std::string show_date(std::string_view stored, std::string_view separator) {
 
 namespace {
 
-// Whole part of a rounded magnitude as digits; in exponent form when it is too large for them.
-// Below 10^15 the run time's text is the plain digits, written here at once.
-std::string whole_part_text(double whole) {
+// Whole part of a rounded magnitude as digits, appended; in exponent form when it is too large for
+// them. Below 10^15 the run time's text is the plain digits, written here at once.
+void append_whole_part(std::string& text, double whole) {
   if (whole < 1e15) {
-    char digits[24];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, static_cast<uint64_t>(whole)).ptr);
+    std::array<char, 24> digits{};
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<uint64_t>(whole)).ptr;
+    text.append(digits.data(), static_cast<size_t>(end - digits.data()));
+    return;
   }
-  return trim_left(number_text(whole));
+  text += trim_left(number_text(whole));
 }
 
 }  // namespace
 
 std::string format_number(double value, int width, int decimals) {
   if (width <= 0) return {};
-  const std::string stars(static_cast<size_t>(width), '*');
-  if (!std::isfinite(value)) return stars;
+  const auto stars = [width] { return std::string(static_cast<size_t>(width), '*'); };
+  if (!std::isfinite(value)) return stars();
   decimals = std::max(decimals, 0);
   // Beyond 15 places a double has no digits left to show: the further places are zeros.
   const int exact = std::min(decimals, 15);
   static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const double scale = kPowersOfTen[static_cast<size_t>(exact)];  // exactly std::pow(10.0, exact)
-  const std::string sign = value < 0 ? "-" : "";
-  const double half = value < 0 ? -0.5 : 0.5;
+  const bool negative = value < 0;
+  const double half = negative ? -0.5 : 0.5;
   value += decimals > 0 ? half / scale : half;
   const double magnitude = std::fabs(value);
   double whole = std::floor(magnitude);
@@ -195,24 +198,32 @@ std::string format_number(double value, int width, int decimals) {
     whole += 1;
     fraction -= scale;
   }
-  std::string text = whole_part_text(whole);
+  // The text is made in place: the sign, the whole part, the places; then the blanks in front.
+  std::string text;
+  text.reserve(static_cast<size_t>(width));
+  if (negative) text += '-';
+  append_whole_part(text, whole);
   const size_t exponent_at = text.find('D');
   if (exponent_at != std::string::npos) {
-    const std::string exponent = text.substr(exponent_at);
-    std::string mantissa = text.substr(0, exponent_at);
-    const int room = width - static_cast<int>(sign.size() + exponent.size());
-    if (room >= 1 && static_cast<int>(mantissa.size()) > room) mantissa.resize(static_cast<size_t>(room));
-    text = mantissa + exponent;
+    const size_t sign = negative ? 1 : 0;
+    const size_t exponent = text.size() - exponent_at;
+    const int room = width - static_cast<int>(sign + exponent);
+    if (room >= 1 && static_cast<int>(exponent_at - sign) > room) {
+      text.erase(sign + static_cast<size_t>(room), exponent_at - sign - static_cast<size_t>(room));
+    }
   } else if (decimals > 0) {
-    char digits[32];
-    *std::to_chars(digits, digits + sizeof digits - 1, fraction, std::chars_format::fixed, 0).ptr = '\0';
-    std::string places(digits);
-    places.insert(0, static_cast<size_t>(std::max(0, exact - static_cast<int>(places.size()))), '0');
-    text += "." + places + std::string(static_cast<size_t>(decimals - exact), '0');
+    std::array<char, 32> digits{};
+    const char* end =
+        std::to_chars(digits.data(), digits.data() + digits.size(), fraction, std::chars_format::fixed, 0).ptr;
+    const auto length = static_cast<int>(end - digits.data());
+    text += '.';
+    text.append(static_cast<size_t>(std::max(0, exact - length)), '0');
+    text.append(digits.data(), static_cast<size_t>(end - digits.data()));
+    text.append(static_cast<size_t>(decimals - exact), '0');
   }
-  text = sign + text;
-  if (static_cast<int>(text.size()) > width) return stars;
-  return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
+  if (static_cast<int>(text.size()) > width) return stars();
+  text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+  return text;
 }
 
 std::string fit_text(std::string_view text, int width) {

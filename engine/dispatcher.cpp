@@ -16,7 +16,7 @@ constexpr std::array<SlotArguments, kFunctionCount> kSlots = {
     kData,      kIndex,     kIndex, kIndex,        kIndex, kIndex,     kIndex, kIndex, kIndex, kDataIndex,  // 10-19
     kDataIndex, kDataIndex, kIndex, kLeadingIndex, kData,  kDataIndex, kData,  kIndex, kIndex, kData,       // 20-29
     kNone,      kData,      kData,  kIndex,        kNone,  kNone,      kIndex, kMemo,  kMemo,  kMemo,       // 30-39
-    kMemo,      kNone,      kMemo,  kData,         kData,                                                   // 40-44
+    kMemo,      kNone,      kMemo,  kData,         kData,  kIndex,     kIndex,                              // 40-46
 };
 
 bool keeps_dos_error(uint16_t f) {
@@ -26,7 +26,7 @@ bool keeps_dos_error(uint16_t f) {
 
 bool compares_keys(uint16_t f) {
   return f == FindKey || f == ReadNextRecord || f == ReadPreviousRecord || f == ReadFoundRecord ||
-         f == WriteRecordByKey || f == AddKey || f == DeleteKey || f == FindKeyEntry;
+         f == WriteRecordByKey || f == AddKey || f == DeleteKey || f == FindKeyEntry || f == BuildFromKeys;
 }
 
 // Functions that return a 32-bit record number or count in a 16-bit variable.
@@ -66,6 +66,7 @@ RequestTable build_table() {
   add_memo_requests(table);
   add_index_requests(table);
   add_combined_requests(table);
+  add_bulk_index_requests(table);
   return table;
 }
 

@@ -17,7 +17,8 @@
 // Function numbers above 44 touch nothing.
 //
 // The modules fill their own entries: add_engine_requests (0, 3, 34, 35), add_record_requests,
-// add_memo_requests, add_index_requests, add_combined_requests (19, 20, 21, 25).
+// add_memo_requests, add_index_requests, add_combined_requests (19, 20, 21, 25),
+// add_bulk_index_requests (45, 46).
 #pragma once
 
 #include <array>
@@ -37,6 +38,7 @@ void add_record_requests(RequestTable& table);
 void add_memo_requests(RequestTable& table);
 void add_index_requests(RequestTable& table);
 void add_combined_requests(RequestTable& table);
+void add_bulk_index_requests(RequestTable& table);
 
 // Where the slot arguments of a function sit (argument index in client order, -1 for none).
 struct SlotArguments {

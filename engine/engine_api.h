@@ -70,8 +70,10 @@ enum Function : uint16_t {
   SetMemoBuffer = 42,
   GetFieldInfo = 43,
   GetFieldCount = 44,
+  CollectKeys = 45,
+  BuildFromKeys = 46,
 };
-inline constexpr uint16_t kFunctionCount = 45;
+inline constexpr uint16_t kFunctionCount = 47;
 
 // Number of arguments of each function, as the client stubs push them.
 inline constexpr std::array<uint8_t, kFunctionCount> kArgumentCount = {
@@ -79,7 +81,7 @@ inline constexpr std::array<uint8_t, kFunctionCount> kArgumentCount = {
     3, 3, 2, 2, 2, 5, 3, 3, 3, 4,  // 10-19
     4, 4, 3, 2, 3, 3, 3, 3, 3, 5,  // 20-29
     5, 3, 2, 2, 1, 1, 3, 3, 2, 3,  // 30-39
-    3, 2, 3, 7, 3,                 // 40-44
+    3, 2, 3, 7, 3, 4, 2,           // 40-46
 };
 
 enum Status : int16_t {

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/engine_api.h"
 #include "platform/memory.h"
@@ -67,6 +68,8 @@ struct EngineState {
 
   std::array<DataFileControl*, kDataSlots> data_slot{};
   std::array<IndexControl*, kIndexSlots> index_slot{};
+  // Entries CollectKeys gathered for BuildFromKeys, per index slot (index_bulk.cpp).
+  std::array<std::vector<uint8_t>, kIndexSlots> collected_keys{};
   std::array<MemoControl*, kMemoSlots> memo_slot{};
 
   std::unique_ptr<RecordPool> records;

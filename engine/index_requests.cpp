@@ -26,6 +26,7 @@ int16_t set_key_buffer(EngineState& e, Request& r) {
 int16_t open_index_request(EngineState& e, Request& r) {
   IndexControl* c = nullptr;
   int16_t status = open_index(e, r.text(2, kNameLimit), c);
+  e.collected_keys[static_cast<size_t>(slot_of(r))].clear();
   if (status == kDone) {
     e.index_slot[static_cast<size_t>(slot_of(r))] = c;
     e.exact_flag[static_cast<size_t>(slot_of(r))] = 0;
@@ -38,6 +39,7 @@ int16_t close_index_request(EngineState& e, Request& r) {
   if (c == nullptr) return kFailed;
   // The control block is free after a close, whatever its status, so the slot must not keep it.
   e.index_slot[static_cast<size_t>(slot_of(r))] = nullptr;
+  e.collected_keys[static_cast<size_t>(slot_of(r))].clear();
   return close_index(e, *c);
 }
 

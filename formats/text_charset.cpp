@@ -49,6 +49,10 @@ bool is_utf8_text(ByteSource& source) {
         valid = false;
         break;
       }
+      if (length == 1) {  // a byte of ASCII is a whole character
+        ++at;
+        continue;
+      }
       if (at + length > pending.size()) break;  // the rest comes with the next piece
       size_t pos = at;
       if (!charset::next_utf8(pending, pos) || pos != at + length) {

@@ -171,6 +171,66 @@ std::string_view without_trailing_blanks(std::string_view t) {
 
 }  // namespace
 
+namespace {
+
+// A sign in front, digits, at most one point, at least one digit: the text as it is a number.
+bool is_plain_decimal(std::string_view t) {
+  if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
+  bool point = false, digit = false;
+  for (const char c : t) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (is_digit(c)) {
+      digit = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+// Whether `text` (a number text of the run time) writes the plain decimal `t` digit for digit: its
+// sign, the whole part without leading zeros, the places without trailing zeros. When it does, the
+// value read from `t` is the value of `text` too.
+bool writes_same_digits(std::string_view text, std::string_view t) {
+  const bool negative = t.front() == '-';
+  if (t.front() == '+' || negative) t.remove_prefix(1);
+  if (text.empty() || text.front() != (negative ? '-' : ' ')) return false;
+  const size_t point = std::min(t.find('.'), t.size());
+  std::string_view whole = t.substr(0, point), places = t.substr(std::min(point + 1, t.size()));
+  while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
+  while (!places.empty() && places.back() == '0') places.remove_suffix(1);
+  text.remove_prefix(1);
+  if (text.substr(0, whole.size()) != whole) return false;
+  text.remove_prefix(whole.size());
+  if (places.empty()) return text.empty();
+  return text.size() == places.size() + 1 && text.front() == '.' && text.substr(1) == places;
+}
+
+std::optional<CleanedNumber> plain_clean_number(std::string_view whole) {
+  if (!is_plain_decimal(whole)) return std::nullopt;
+  const std::string_view digits = whole.front() == '+' ? whole.substr(1) : whole;
+  double value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) return std::nullopt;
+  if (value == 0) return CleanedNumber{common::number_text(0.0), 0.0};
+  CleanedNumber cleaned{common::number_text(value), value};
+  // The run time's text has 16 digits, which need not give the same value back (98.4 is written
+  // 98.40000000000001): then the value is that of the text, as the run time would read it.
+  if (!writes_same_digits(cleaned.text, whole)) cleaned.value = common::val(cleaned.text);
+  return cleaned;
+}
+
+}  // namespace
+
+CleanedNumber CleanNumberValue(std::string_view text) {
+  const std::string_view t = text.substr(text.size() - static_cast<size_t>(common::trim_left_length(text)));
+  if (std::optional<CleanedNumber> plain = plain_clean_number(without_trailing_blanks(t))) return std::move(*plain);
+  CleanedNumber cleaned{CleanNumber(text), 0.0};
+  cleaned.value = common::val(cleaned.text);
+  return cleaned;
+}
+
 std::string CleanNumber(std::string_view text) {
   std::string_view t = text.substr(text.size() - static_cast<size_t>(common::trim_left_length(text)));
   if (t.empty()) return {};

@@ -89,6 +89,15 @@ std::string ExpandTabs(std::string_view line);
 // of a double is run-time error 6, as reading any such number is.
 std::string CleanNumber(std::string_view text);
 
+// CleanNumberValue: CleanNumber's text with the value the run time reads from it (its VAL), so that
+// a caller that stores the number need not read it again. A plain decimal text (a sign, digits, a
+// point) is read once; its cleaned text is the same as CleanNumber's in every case.
+struct CleanedNumber {
+  std::string text;
+  double value = 0;
+};
+CleanedNumber CleanNumberValue(std::string_view text);
+
 // CountDecimals: the number of digits after the point of a plain number text, or -1 when the text is
 // not a plain number; an empty text gives 0.
 int CountDecimals(std::string_view text);

@@ -23,7 +23,6 @@ constexpr int kPromptRow = 24;
 constexpr int kDefaultDecimals = 2;
 constexpr size_t kNameLength = 8;
 
-
 std::string_view fault_reason(Dbase2Fault fault) {
   switch (fault) {
     case Dbase2Fault::kHeaderCut:
@@ -96,7 +95,7 @@ std::string name_beside_source(const std::string& base) {
 
 void set_dbase2_value(FieldRow& row, const std::string& text, int year, ValueLosses* losses) {
   if (row.FieldType == kTypeNumeric) {
-    row.ValueText = formats::CleanNumber(text);
+    set_number_text(row, text);
   } else if (row.FieldType != kTypeDate) {
     row.ValueText.assign(text);
   } else if (is_empty_date(text)) {

@@ -12,6 +12,7 @@
 #include "import/import_exits.h"
 #include "import/options_screen.h"
 #include "import/progress_screens.h"
+#include "import/record_text.h"
 
 namespace kv::import {
 namespace {
@@ -67,7 +68,7 @@ void show_limit_message(ImportProgram& p) {
 
 void set_value_text(FieldRow& row, const std::string& text, int year, ValueLosses* losses) {
   if (row.FieldType == kTypeNumeric) {
-    row.ValueText = formats::CleanNumber(text);
+    set_number_text(row, text);
   } else if (row.FieldType != kTypeDate) {
     row.ValueText.assign(text);
   } else {

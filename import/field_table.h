@@ -37,6 +37,10 @@ struct FieldRow {
   int16_t StartColumn = 0;  // used by fixed-column tables only
   int16_t InputWidth = 0;   // used by fixed-column tables only
   std::string ValueText;    // the value of the row being assembled
+  // The value of a number ValueText as the run time reads it, for the text in NumberText; a
+  // ValueText set any other way no longer matches NumberText and is read again.
+  std::string NumberText;
+  double NumberValue = 0;
 };
 
 struct FieldTable {

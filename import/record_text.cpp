@@ -6,6 +6,7 @@
 #include "common/basic_numbers.h"
 #include "common/date_number.h"
 #include "common/text_utils.h"
+#include "formats/text_lines.h"
 
 namespace kv::import {
 namespace {
@@ -17,13 +18,14 @@ std::string logical_value(std::string_view value) {
   return (c == 'Y' || c == 'N' || c == 'T' || c == 'F') ? std::string(1, c) : " ";
 }
 
-// The number formatter's text, or asterisks where it would need its exponent form.
-std::string stored_number(std::string_view value, int width, int decimals, ValueLosses* losses) {
+// The number formatter's text, or asterisks where it would need its exponent form. `known` is the
+// value of `value` when the row already holds it.
+std::string stored_number(std::string_view value, int width, int decimals, ValueLosses* losses, const double* known) {
   if (!value.empty() && value[0] == '*') {
     if (losses != nullptr) ++losses->numbers_replaced;
     return std::string(value);
   }
-  std::string text = common::format_number(common::val(value), width, decimals);
+  std::string text = common::format_number(known != nullptr ? *known : common::val(value), width, decimals);
   if (text.find_first_of("DE") != std::string::npos) text.assign(static_cast<size_t>(std::max(width, 0)), '*');
   if (losses != nullptr && !text.empty() && text.back() == '*') ++losses->numbers_replaced;
   return text;
@@ -34,7 +36,7 @@ std::string typed_value(const FieldRow& row, std::string_view value, ValueLosses
   const int width = row.FieldWidth;
   switch (row.FieldType) {
     case kTypeNumeric:
-      return stored_number(value, width, row.Decimals, losses);
+      return stored_number(value, width, row.Decimals, losses, value == row.NumberText ? &row.NumberValue : nullptr);
     case kTypeDate: {
       std::string date(value.substr(0, std::min<size_t>(value.size(), kDateWidth)));
       date.resize(kDateWidth, ' ');
@@ -56,6 +58,13 @@ std::string stored_value(const FieldRow& row, std::string_view value, ValueLosse
   std::string stored = typed_value(row, value, losses);
   stored.resize(static_cast<size_t>(std::max<int>(row.FieldWidth, 0)), ' ');
   return stored;
+}
+
+void set_number_text(FieldRow& row, std::string_view text) {
+  formats::CleanedNumber cleaned = formats::CleanNumberValue(text);
+  row.ValueText = std::move(cleaned.text);
+  row.NumberText = row.ValueText;
+  row.NumberValue = cleaned.value;
 }
 
 std::string record_text(const FieldTable& table, ValueLosses* losses) {

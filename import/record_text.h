@@ -34,6 +34,10 @@ void note_losses(common::TransferReport& report, const ValueLosses& losses);
 
 std::string stored_value(const FieldRow& row, std::string_view value, ValueLosses* losses = nullptr);
 
+// The row's ValueText for a number text of a foreign file (the cleaned number), with its value kept
+// beside it, so that its stored form is made without reading the text again.
+void set_number_text(FieldRow& row, std::string_view text);
+
 // The record of the imported fields' ValueText.
 std::string record_text(const FieldTable& table, ValueLosses* losses = nullptr);
 

@@ -1,6 +1,6 @@
 // Making a new index for the current database: the index file created with the key type and length
 // its compiled expression gives, then one key per record, computed by the evaluator in key mode and
-// added with the record's number.
+// handed to the engine with the record's number; the engine sorts them and writes the tree at once.
 //
 // Guarantees:
 //   1. On success the new index is open in the given slot with the given key buffer and holds one

@@ -1,12 +1,18 @@
 // One megabyte of PC memory; see memory.h for the addressing rules.
 #include "platform/memory.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace kv::pc {
 
-Memory::Memory() : bytes_(new uint8_t[kMemorySize]()) {}
+void Memory::FreeBytes::operator()(uint8_t* bytes) const { std::free(bytes); }
+
+Memory::Memory() : bytes_(static_cast<uint8_t*>(std::calloc(kMemorySize, 1))) {
+  if (!bytes_) throw std::bad_alloc();
+}
 
 uint16_t Memory::read16(uint32_t address) const {
   return static_cast<uint16_t>(read8(address) | (read8(address + 1) << 8));

@@ -69,7 +69,12 @@ class Memory {
   const uint8_t* data() const { return bytes_.get(); }
 
  private:
-  std::unique_ptr<uint8_t[]> bytes_;
+  // Zeroed by the system (calloc of a block this large maps fresh zero pages), so that a machine
+  // that uses a few kilobytes never writes the whole megabyte.
+  struct FreeBytes {
+    void operator()(uint8_t* bytes) const;
+  };
+  std::unique_ptr<uint8_t[], FreeBytes> bytes_;
 };
 
 }  // namespace kv::pc

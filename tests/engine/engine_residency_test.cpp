@@ -175,6 +175,7 @@ constexpr FunctionRow kFunctions[] = {
     {30, 5, -1, -1, -1}, {31, 3, 1, -1, -1},  {32, 2, 1, -1, -1}, {33, 2, -1, 1, -1}, {34, 1, -1, -1, -1},
     {35, 1, -1, -1, -1}, {36, 3, -1, 1, -1},  {37, 3, -1, -1, 1}, {38, 2, -1, -1, 1}, {39, 3, -1, -1, 1},
     {40, 3, -1, -1, 1},  {41, 2, -1, -1, -1}, {42, 3, -1, -1, 1}, {43, 7, 1, -1, -1}, {44, 3, 1, -1, -1},
+    {45, 4, -1, 1, -1},  {46, 2, -1, 1, -1},
 };
 
 TEST(EngineDispatcher, TableMatchesTheFunctionList) {
@@ -231,12 +232,12 @@ TEST(EngineDispatcher, DataSlotIsCheckedBeforeIndexSlot) {
   EXPECT_EQ(e.error_location(), 3);
 }
 
-TEST(EngineDispatcher, FunctionsAbove44AndBadExactCompareSlotsTouchNothing) {
+TEST(EngineDispatcher, FunctionsAbove46AndBadExactCompareSlotsTouchNothing) {
   ResidentEngine e;
   RawFrame before(2, 0);
   before.words[1] = 99;
   before.raise(e.pc(), engine::FlushIndex);  // leaves location 2, code 24h
-  for (uint16_t function : {uint16_t{45}, uint16_t{46}, uint16_t{0xFFFF}}) {
+  for (uint16_t function : {uint16_t{47}, uint16_t{48}, uint16_t{0xFFFF}}) {
     RawFrame f(7, 1234);
     f.raise(e.pc(), function);
     for (int16_t w : f.words) EXPECT_EQ(w, 1234);

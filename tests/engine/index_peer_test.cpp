@@ -2,13 +2,16 @@
 // deep after thousands of random adds and deletes; character, numeric and date keys) are walked by
 // the Perl module XBase::Index with the same keys in the same order and the same record numbers; the
 // public indexes written by a DOS program are opened, walked both ways, searched, extended and closed
-// by the engine and stay readable by XBase::Index. The driver is tests/peers/walk_index.pl.
+// by the engine and stay readable by XBase::Index; indexes built from collected keys in one pass read
+// as the same keys added one by one, for the engine and for XBase::Index, and take adds and deletes
+// afterwards. The driver is tests/peers/walk_index.pl.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "tests/engine/index_test_support.h"
 #include "tests/engine/peer_support.h"
@@ -207,6 +210,77 @@ TEST_F(IndexPeer, IndexesTheEngineWritesAreWalkedByXBaseIndex) {
     EXPECT_GE(tree.depth, 3);
     EXPECT_TRUE(tree.faults.empty()) << tree.faults.front();
     EXPECT_EQ(xbase_walk(file), model.lines(numeric));
+  }
+}
+
+// The keys of records 1..count handed over in batches of 100 through a far buffer, then the build.
+int16_t build_from(pc::Machine& pc, const std::vector<std::string>& keys) {
+  uint16_t segment = 0;
+  client::far_allocate(pc, segment, 100 * (4 + 100));
+  int16_t s = 0;
+  for (size_t first = 0; first < keys.size() && s == 0; first += 100) {
+    std::string batch;
+    const size_t last = std::min(keys.size(), first + 100);
+    for (size_t i = first; i < last; ++i) {
+      const auto record = static_cast<uint32_t>(i + 1);
+      for (int shift = 0; shift < 32; shift += 8) batch += static_cast<char>((record >> shift) & 0xFF);
+      batch += keys[i];
+    }
+    client::copy_to_far(pc, segment, 0, batch);
+    client::CollectKeys(pc, s, 0, segment, static_cast<uint16_t>(last - first));
+  }
+  if (s == 0) client::BuildFromKeys(pc, s, 0);
+  client::far_free(pc, segment);
+  return s;
+}
+
+// Few distinct keys, so that equal keys (in folded order also those that differ in case) must keep
+// the order of their records.
+std::string repeating_key(std::mt19937& random) {
+  std::string key = random() % 2 ? "Smith" : "SMITH";
+  key += static_cast<char>('a' + random() % 5);
+  key.resize(20, ' ');
+  return key;
+}
+
+TEST_F(IndexPeer, IndexesBuiltFromCollectedKeysReadAsKeysAddedOneByOne) {
+  struct Case {
+    KeyKind kind;
+    int count;
+    bool byte_distinct;  // keys equal in folded order are equal byte for byte (what expect_finds needs)
+  };
+  const Case cases[] = {
+      {{"one key", 'C', 20, character_key}, 1, true},      {{"one leaf", 'C', 20, character_key}, 16, true},
+      {{"character", 'C', 20, character_key}, 3000, true}, {{"repeating", 'C', 20, repeating_key}, 3000, false},
+      {{"numeric", 'N', 8, numeric_key}, 3000, true},      {{"date", 'D', 8, date_key}, 3000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind.name);
+    ASSERT_EQ(create("C:\\BUILT.NDX", c.kind.length, c.kind.type), 0);
+    ASSERT_EQ(open("C:\\BUILT.NDX"), 0);
+    const bool numeric = c.kind.type != 'C';
+    Model model{{static_cast<uint8_t>(numeric ? 1 : 0), static_cast<size_t>(c.kind.length), false}, {}};
+    std::mt19937 random(5);
+    std::vector<std::string> keys;
+    for (int i = 0; i < c.count; ++i) keys.push_back(c.kind.make(random));
+    for (size_t i = 0; i < keys.size(); ++i) model.add(keys[i], static_cast<uint32_t>(i + 1));
+    ASSERT_EQ(build_from(pc, keys), 0) << location();
+    EXPECT_EQ(engine_walk(numeric), model.lines(numeric));
+    EXPECT_EQ(engine_walk(numeric, true), model.lines(numeric));
+    if (c.byte_distinct) expect_finds(model, numeric);
+    ASSERT_EQ(close(), 0);
+    const std::filesystem::path file = engine.host_file('C', "BUILT.NDX");
+    TreeCheck tree = check_tree(engine.host_bytes('C', "BUILT.NDX"));
+    EXPECT_TRUE(tree.faults.empty()) << tree.faults.front();
+    EXPECT_EQ(xbase_walk(file), model.lines(numeric));
+
+    ASSERT_EQ(open("C:\\BUILT.NDX"), 0);
+    extend(model, numeric);
+    EXPECT_EQ(engine_walk(numeric), model.lines(numeric));
+    ASSERT_EQ(close(), 0);
+    tree = check_tree(engine.host_bytes('C', "BUILT.NDX"));
+    EXPECT_TRUE(tree.faults.empty()) << tree.faults.front();
+    EXPECT_EQ(xbase_walk(file), model.lines(numeric));
+    std::filesystem::remove(file);
   }
 }
 
