@@ -85,6 +85,12 @@ std::vector<Job> plan_jobs(const ConvertRequest& r) {
     job.to = &format_for(r.to, to_folder ? fs::path() : fs::path(r.output), false);
     if (job.from->package_database && job.to->package_database) throw UsageError("--from and --to are both dbf");
     job.output = to_folder ? output_in_folder(r.output, job.input, *job.from, *job.to) : fs::path(r.output);
+    std::error_code e;
+    if (fs::equivalent(job.input, job.output, e)) throw UsageError(input + " would be written over by its own output");
+    for (const Job& other : jobs) {
+      if (other.output == job.output)
+        throw UsageError(other.input.string() + " and " + input + " would both write " + job.output.string());
+    }
     jobs.push_back(job);
   }
   return jobs;
@@ -174,6 +180,35 @@ struct Outcome {
   int64_t left_out = 0;
 };
 
+// The database of a conversion: the input itself, or the foreign input read into one (the output
+// when that is a database). False when the reading failed (`o.reason`).
+bool read_side(ConvertPc& pc, const Job& job, const PcFile& input, const ConvertChoices& choices, PcFile& database,
+               Outcome& o) {
+  database = input;
+  if (job.from->package_database) return true;
+  database = job.to->package_database ? kStagedOutput : kBetween;
+  o.reason = with_input_name(read_into_database(pc, *job.from, input, database, choices, o.report), input, job.input);
+  o.read = o.written = o.report.records_written;
+  return o.reason.empty();
+}
+
+// The database written out in the output's format, with what the reading reported first.
+bool write_side(ConvertPc& pc, const Job& job, const PcFile& input, const PcFile& database, ConvertChoices choices,
+                Outcome& o) {
+  if (!choices.index.empty()) choices.index = "ORDER";
+  const common::TransferReport read_report = o.report;
+  int64_t in_database = 0;
+  o.reason = write_from_database(pc, database, *job.to, kStagedOutput, choices, o.report, o.read, in_database);
+  if (job.from->package_database) o.reason = with_input_name(o.reason, input, job.input);
+  if (!o.reason.empty()) return false;
+  if (job.from->package_database) o.read = in_database;
+  o.report.notes.insert(o.report.notes.begin(), read_report.notes.begin(), read_report.notes.end());
+  o.report.characters_replaced += read_report.characters_replaced;
+  o.written = o.report.records_written - o.report.records_left_out;
+  o.left_out = std::max<int64_t>(0, o.read - o.written);
+  return true;
+}
+
 Outcome convert_one(const Job& job, const ConvertRequest& r, ProgressLine& progress) {
   Outcome o;
   ConvertPc pc(r.today);
@@ -186,35 +221,18 @@ Outcome convert_one(const Job& job, const ConvertRequest& r, ProgressLine& progr
     });
   }
   const PcFile input = stage_input(pc, job, r.choices);
-  ConvertChoices choices = r.choices;
-  PcFile database = input;
-  if (!job.from->package_database) {
-    database = job.to->package_database ? kStagedOutput : kBetween;
-    o.reason = with_input_name(read_into_database(pc, *job.from, input, database, choices, o.report), input, job.input);
-    if (!o.reason.empty()) return o;
-    o.read = o.written = o.report.records_written;
-  }
-  if (!choices.index.empty()) choices.index = "ORDER";
-  const PcFile output = kStagedOutput;
-  if (!job.to->package_database) {
-    doing = "writing";
-    const common::TransferReport read_report = o.report;
-    int64_t in_database = 0;
-    o.reason = write_from_database(pc, database, *job.to, output, choices, o.report, o.read, in_database);
-    if (job.from->package_database) o.reason = with_input_name(o.reason, input, job.input);
-    if (!o.reason.empty()) return o;
-    if (job.from->package_database) o.read = in_database;
-    o.report.notes.insert(o.report.notes.begin(), read_report.notes.begin(), read_report.notes.end());
-    o.written = o.report.records_written;
-    o.left_out = std::max<int64_t>(0, o.read - o.written);
-  }
+  PcFile database;
+  if (!read_side(pc, job, input, r.choices, database, o)) return o;
+  doing = "writing";
+  if (!job.to->package_database && !write_side(pc, job, input, database, r.choices, o)) return o;
   place_output(pc, job);
   return o;
 }
 
 void print_summary(std::ostream& out, const Job& job, const Outcome& o) {
   out << job.input.string() << " -> " << job.output.string() << ": " << common::count_text(o.read) << " records read, "
-      << common::count_text(o.written) << " written, " << common::count_text(o.left_out) << " left out\n";
+      << common::count_text(o.written) << " written, " << common::count_text(o.left_out) << " left out, "
+      << common::count_text(o.report.characters_replaced) << " characters replaced\n";
   for (const std::string& note : o.report.notes) out << "  " << note << "\n";
 }
 

@@ -10,13 +10,13 @@ std::string format_lines() {
   std::string text;
   for (const ConvertFormat& f : convert_formats()) {
     std::string line = "  " + std::string(f.name);
-    line.resize(10, ' ');
+    line.resize(11, ' ');
     std::string ways = f.package_database                   ? "read, write"
                        : f.import_letter && f.export_letter ? "read, write"
                        : f.export_letter                    ? "write"
                                                             : "read";
     line += ways;
-    line.resize(23, ' ');
+    line.resize(24, ' ');
     line += std::string(f.description);
     if (!f.extensions.empty()) line += "; " + std::string(f.extensions);
     text += line + "\n";

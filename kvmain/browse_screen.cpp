@@ -76,11 +76,12 @@ void draw_frame(common::Console& c, const BrowseOrder& order) {
   s.print_in(common::Colour::kNormal, 1, "Order : ");
   s.print_in(common::Colour::kBright, 1, order.name);
   show_captions(c, {{"Enter", "Edit  "},
-                    {"A", "Append  "},
-                    {"D", "Delete/Recall  "},
+                    {"A", "Add  "},
+                    {"D", "Del/Recall  "},
                     {"S", "List  "},
                     {"P", "Pack  "},
                     {"Tab", "Fields  "},
+                    {"*", "Deleted  "},
                     {"Esc", "Main Menu"}});
 }
 
@@ -91,14 +92,12 @@ Outcome draw_page(common::Console& c, const BrowseOrder& order, const BrowsePlac
   s.print_in(common::Colour::kReverse, 1, padded(browse_heading(c.shared, place.first_field), kScreenWidth));
   RecordView view;
   Outcome outcome;
-  bool any_deleted = false;
   for (size_t row = 0; row < kRowsPerPage; ++row) {
     const size_t at = place.first + row;
     std::string line;
     if (at < order.records.size() && outcome.ok()) {
       outcome = read(order.records[at], view);
       if (outcome.ok()) line = browse_row(c.shared, order.records[at], view, place.first_field);
-      any_deleted = any_deleted || (outcome.ok() && view.deleted);
     }
     s.at(kFirstRow + static_cast<int>(row), 1);
     const bool cursor = at == place.cursor && at < order.records.size();
@@ -109,7 +108,7 @@ Outcome draw_page(common::Console& c, const BrowseOrder& order, const BrowsePlac
   s.at(24, 1);
   s.print_in(common::Colour::kHelp, 1,
              padded("Records " + std::to_string(shown_first) + "-" + std::to_string(last) + " of " +
-                        std::to_string(order.records.size()) + (any_deleted ? "      * deleted" : ""),
+                        std::to_string(order.records.size()),
                     kScreenWidth));
   common::hide_cursor(c.pc);
   return outcome;

@@ -8,8 +8,8 @@
 //                record (else a blank), then the field values one blank apart from the first field
 //                shown on, each column as wide as its field or its name; dates shown with the date
 //                separator; the row is cut at column 80. The cursor's row is in the select colours.
-//   row 24       "Records 1-18 of 25", and "* deleted" when a deleted record is on the page
-//   row 25       the captions
+//   row 24       "Records 1-18 of 25"
+//   row 25       the captions, with "*" "Deleted" for the mark
 // Keys: Up and Down move the cursor (the page follows it); PgDn and PgUp move a page on or back
 // (not beyond the first or last page), Home and End go to the first and last page; Right or Tab
 // and Left or Shift-Tab show the fields from the next or previous one on. Enter, A, D, S and P end

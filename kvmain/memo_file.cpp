@@ -1,6 +1,8 @@
 // The memo file of the current database; see memo_file.h.
 #include "kvmain/memo_file.h"
 
+#include <algorithm>
+
 #include "client/engine_client.h"
 #include "client/far_memory.h"
 #include "common/text_utils.h"
@@ -48,10 +50,14 @@ void MemoFile::close() {
   buffer_ = 0;
 }
 
-Outcome MemoFile::read(const std::string& block, std::string& text) {
+Outcome MemoFile::read(const std::string& block, std::string& text, bool& whole) {
   text.clear();
+  whole = true;
   if (common::trim(block).empty()) return {};
   if (!open_) return Outcome::failed("The memo file is not open");
+  // A block at or past the end of the file reads nothing: the buffer must not still hold the memo
+  // read before.
+  client::copy_to_far(pc_, buffer_, 0, std::string(kMemoBufferBytes, '\0'));
   int16_t status = 0;
   client::ReadMemo(pc_, status, kMemoSlot, block);
   if (status != 0) {
@@ -60,7 +66,9 @@ Outcome MemoFile::read(const std::string& block, std::string& text) {
   }
   std::string bytes(kMemoBufferBytes, '\0');
   client::copy_from_far(pc_, buffer_, 0, bytes);
-  text = bytes.substr(0, bytes.find_first_of(std::string("\x1a\0", 2)));
+  const size_t end = bytes.find_first_of(std::string("\x1a\0", 2));
+  whole = end != std::string::npos && end <= kMemoLimit;
+  text = bytes.substr(0, std::min(end, bytes.size()));
   return {};
 }
 

@@ -37,8 +37,10 @@ class MemoFile {
   void close();
   bool is_open() const { return open_; }
 
-  // The text of the memo whose field holds `block` (10 characters; blanks = no memo).
-  Outcome read(const std::string& block, std::string& text);
+  // The text of the memo whose field holds `block` (10 characters; blanks = no memo). `whole` is
+  // false for a memo longer than the buffer (written by another program): `text` is then its
+  // beginning only.
+  Outcome read(const std::string& block, std::string& text, bool& whole);
   // Writes `text` as a new memo; `block` receives the field's new value (10 blanks for no text).
   Outcome write(const std::string& text, std::string& block);
 

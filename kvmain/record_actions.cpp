@@ -126,15 +126,20 @@ void MainMenu::edit_records(const BrowseOrder& order, BrowsePlace& place) {
 }
 
 Outcome MainMenu::load_record(uint16_t record, RecordFormData& data) {
-  data = RecordFormData{record, shared_.record_count, {}, {}};
+  data = RecordFormData{record, shared_.record_count, {}, {}, {}};
   Outcome read = database_.read(record, data.stored);
   if (!read.ok()) return read;
   data.memos.resize(data.stored.values.size());
+  data.memo_cut.assign(data.stored.values.size(), false);
   for (int i = 1; i <= shared_.field_count; ++i) {
     const auto at = static_cast<size_t>(i);
     if (shared_.field_type[at] != 'M') continue;
-    Outcome memo = memos_.read(data.stored.values[at - 1], data.memos[at - 1]);
-    if (!memo.ok()) return memo;
+    bool whole = true;
+    // A memo that cannot be read (a memo file lost or damaged) keeps the rest of the record open; it
+    // is shown empty and cannot be changed, so that its block number stays as it is.
+    Outcome memo = memos_.read(data.stored.values[at - 1], data.memos[at - 1], whole);
+    if (!memo.ok()) show_problem(console_, memo.message);
+    data.memo_cut[at - 1] = !whole || !memo.ok();
   }
   return {};
 }

@@ -14,6 +14,7 @@
 #include "common/video.h"
 #include "kvmain/field_rules.h"
 #include "kvmain/memo_editor.h"
+#include "kvmain/memo_text.h"
 #include "kvmain/menu_pieces.h"
 
 namespace kv::kvmain {
@@ -158,6 +159,11 @@ bool edit_focused(common::Console& c, Form& f) {
 
 void open_memo(common::Console& c, Form& f) {
   const FieldRule& r = f.rules[at(f.focus)];
+  if (at(f.focus) < f.data.memo_cut.size() && f.data.memo_cut[at(f.focus)]) {
+    show_problem(c, "The memo of " + r.name + " cannot be changed here: unreadable, or over " +
+                        std::to_string(kMemoLimit) + " characters");
+    return;
+  }
   std::string text = f.edit.memos[at(f.focus)];
   if (memo_editor(c, r.name, text) == common::ScreenEnd::kContinue && text != f.edit.memos[at(f.focus)]) {
     f.edit.memos[at(f.focus)] = text;
@@ -202,6 +208,7 @@ FormEnd record_form(common::Console& c, const RecordFormData& data, const Record
     if (c.key == common::kEscKey) return FormEnd::kLeft;
     if (c.key == b.key_quit) c.quit();
     if (c.key == b.key_f10) {
+      if (!f.changed && f.data.record != 0) return FormEnd::kLeft;  // nothing to write
       Outcome written = write(f.edit);
       if (written.ok()) return FormEnd::kWritten;
       show_problem(c, written.message);

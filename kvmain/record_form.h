@@ -9,8 +9,10 @@
 //                character field scrolls sideways in them)
 //   row 24       the rule of the field being edited; row 25 the captions
 // Keys: Up and Shift-Tab go to the previous field, Down, Tab and Enter to the next (wrapping);
-// F10 writes, Esc leaves without writing; PgUp and PgDn leave for the previous or next record
+// F10 writes (an unchanged record is left as it is), Esc leaves without writing; PgUp and PgDn leave for the previous or next record
 // when nothing was changed (a changed record must be written or left first).
+// A memo longer than the editor can hold (written by another program) is shown by its beginning
+// and cannot be changed here, so that its end is never lost.
 // A text that its field cannot store is refused on row 24 and edited again as typed, so that a
 // write only ever sees values that fit.
 #pragma once
@@ -33,6 +35,7 @@ struct RecordFormData {
   uint16_t count = 0;
   RecordView stored;               // the values as the file holds them
   std::vector<std::string> memos;  // per field: the memo text of a memo field, else empty
+  std::vector<bool> memo_cut;      // per field: the memo is longer than a memo text here can be
 };
 
 // What F10 hands over: the new values with, per field, whether the memo text changed (and to what).

@@ -55,6 +55,28 @@ TEST(ConvertBatch, ADamagedInputOfEachFormatIsNamedWithThePackagesMessage) {
   }
 }
 
+TEST(ConvertBatch, TheSummaryCountsWhatWasLeftOutAndReplaced) {
+  TempDir folder;
+  std::string csv = "A,B\r\n";
+  for (int i = 1; i <= 2100; ++i) csv += "x" + std::to_string(i) + "," + std::to_string(i) + "\r\n";
+  WriteFile(folder.path() / "a.csv", csv);
+  ASSERT_EQ(Convert(folder.path(), {"@a.csv", "@a.dbf"}).status, 0);
+  WriteFile(folder.path() / "u.csv",
+            "Name\r\nCaf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD\r\n");  // é, then € and 中 that 437 lacks
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"@a.dbf", "@a.wk1"},
+       "2,100 records read, 2,048 written, 52 left out, 0 characters replaced\n  Written 2,048, left out 52"},
+      {{"--records", "5-10", "@a.dbf", "@b.csv"}, "2,100 records read, 6 written, 2,094 left out, 0 characters"},
+      {{"@u.csv", "@u.dbf"},
+       "1 records read, 1 written, 0 left out, 2 characters replaced\n  2 characters of the UTF-8"},
+  };
+  for (const auto& [args, summary] : cases) {
+    const ConvertRun run = Convert(folder.path(), args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(summary), std::string::npos) << run.out;
+  }
+}
+
 TEST(ConvertBatch, AFailedConversionKeepsTheFileThatWasThere) {
   TempDir folder;
   WriteFile(folder.path() / "sheet.wk1", "not a worksheet at all");
@@ -93,6 +115,8 @@ TEST(ConvertBatch, UsageErrorsExitTwoAndConvertNothing) {
       {{"--separator", "ab", "@a.csv", "@a.dbf"}, "--separator takes one character"},
       {{"--deleted", "some", "@a.csv", "@a.dbf"}, "--deleted takes include, leave-out or only"},
       {{"--from", "dbf", "--to", "dbf", "@a.csv", "@b.dbf"}, "both dbf"},
+      {{"--from", "csv", "--to", "csv", "@a.csv", "@a.csv"}, "would be written over by its own output"},
+      {{"--to", "dbf", "@a.csv", "@sub/../a.csv", "@sub"}, "would both write"},
   };
   for (const UsageCase& c : cases) {
     TempDir folder;

@@ -131,6 +131,29 @@ TEST(ConvertLikeTheScreens, MemoTextsFromTheDbtBesideTheDatabase) {
   EXPECT_EQ(ReadFile(folder.path() / "notes.csv"), screens);
 }
 
+TEST(ConvertLikeTheScreens, TextFilesInTheCharacterSetAsked) {
+  const std::pair<int16_t, const char*> sets[] = {{common::kTextUtf8, "utf8"}, {common::kTextUtf8WithMark, "utf8bom"}};
+  for (const auto& [charset, name] : sets) {
+    ExportRig rig(kDefaultExport);
+    rig.shared.text_charset = charset;
+    rig.Build("CAFE", {{"NAME", 'C', 8}}, {{"Caf\x82 \x9c"}});
+    rig.Open("CAFE");
+    rig.Run();
+    const std::string screens = rig.Output("CAFE.ASC");
+    ASSERT_NE(screens.find("Caf\xC3\xA9"), std::string::npos) << screens;
+
+    TempDir folder;
+    fs::copy_file(rig.data_file("CAFE.DBF"), folder.path() / "cafe.dbf");
+    const ConvertRun run = Convert(folder.path(), {"--charset", name, "@cafe.dbf", "@cafe.csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(folder.path() / "cafe.csv"), screens) << name;
+    // and back: the UTF-8 file is read as code page 437 again
+    ASSERT_EQ(Convert(folder.path(), {"@cafe.csv", "@back.dbf"}).status, 0);
+    ASSERT_EQ(Convert(folder.path(), {"--charset", "437", "@back.dbf", "@back.csv"}).status, 0);
+    EXPECT_NE(ReadFile(folder.path() / "back.csv").find("Caf\x82 \x9c"), std::string::npos) << name;
+  }
+}
+
 struct ImportCase {
   const char* what;
   std::string source;             // the source as the command names it, made from kPeopleCsv
