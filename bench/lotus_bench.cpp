@@ -3,8 +3,8 @@
 // fields is exported as a WK1 through KVEXPORT's screens, both on the headless front end with the
 // keys a user would type; beside them, the time LibreOffice (soffice --convert-to csv) and Gnumeric
 // (ssconvert) take to turn the same worksheet into CSV, and SheetJS (the npm package xlsx,
-// tests/peers) to read it and write it again as a WK1. A peer that is not installed is reported as
-// such. Nothing is checked; the figures are printed.
+// tests/peers) to read it and write it again as a WK1. Each figure is the best of three runs. A peer
+// that is not installed is reported as such. Nothing is checked; the figures are printed.
 //
 //   build/bench/lotus_bench [ROWS [--no-peers]]      default 8000, with the peers
 #include <unistd.h>
@@ -30,6 +30,7 @@
 #include "platform/dos_calls.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/key_script.h"
+#include "platform/frontend/screen_text.h"
 #include "platform/machine.h"
 
 namespace {
@@ -37,14 +38,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace kv::formats;
 
-// Import: menu L, version B, the drive/path screen, the list, the options, the editor and the name
-// as they come, the end screen. The options are answered at wait 4 and the editor waits at 5; the
-// name is answered at 6 and the end screen waits at 7.
-constexpr const char* kImportKeys = "LB{F10}{Enter}{F10}{F10}{Enter}{Enter}";
-constexpr size_t kOptionsWait = 4, kEditorWait = 5, kNameWait = 6, kCompleteWait = 7;
-// Export: menu L, version B, the file dialog, the range, all fields.
-constexpr const char* kExportKeys = "LB{Enter}{F10}{F3}{F10}";
+// Import: menu L, version B, the drive/path screen, the list, the options, the editor as it comes,
+// a new database name (each run its own), the end screen. The options are answered at wait 4 and the
+// editor waits at 5; the Enter after the name is read at the last wait but one, the end screen's at
+// the last.
+std::string ImportKeys(int run) { return "LB{F10}{Enter}{F10}{F10}RUN" + std::to_string(run) + "{Enter}{Enter}"; }
+constexpr size_t kOptionsWait = 4, kEditorWait = 5, kFirstNameWait = 6;
+// Export: menu L, version B, the file dialog, the range, all fields, the end screen.
+constexpr const char* kExportKeys = "LB{Enter}{F10}{F3}{F10}{Enter}";
 constexpr uint32_t kExportRecords = 2048;
+// Every figure is the best of this many runs, so that other work on the machine weighs less.
+constexpr int kRuns = 3;
 
 double seconds_between(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
@@ -110,7 +114,7 @@ std::string worksheet(uint32_t rows) {
 // The headless front end with the time of each wait for a key.
 class TimedFrontEnd final : public kv::pc::FrontEnd {
  public:
-  explicit TimedFrontEnd(const char* keys) : inner_(kv::pc::parse_key_script(keys)) {}
+  explicit TimedFrontEnd(const std::string& keys) : inner_(kv::pc::parse_key_script(keys)) {}
   kv::pc::BiosKey wait_key(kv::pc::Machine& pc) override {
     waits.push_back(Clock::now());
     return inner_.wait_key(pc);
@@ -160,32 +164,40 @@ class LotusBench {
   const std::filesystem::path& folder() const { return folder_; }
 
   // The two passes of the import, in seconds (negative when the screens did not come as expected).
-  std::pair<double, double> import() {
-    TimedFrontEnd front(kImportKeys);
+  std::pair<double, double> import(int run) {
+    TimedFrontEnd front(ImportKeys(run));
     pc_->set_front_end(front);
-    pc_->loader().exec("C:\\KORVAN\\KVIMPORT.EXE", "");
+    try {
+      pc_->loader().exec("C:\\KORVAN\\KVIMPORT.EXE", "");
+    } catch (const std::exception&) {
+      std::fprintf(stderr, "%s\n", kv::pc::snapshot_text(*pc_).c_str());
+      throw;
+    }
     pc_->set_front_end(no_keys_);
     const auto& w = front.waits;
-    if (w.size() <= kCompleteWait) return {-1, -1};
-    return {seconds_between(w[kOptionsWait], w[kEditorWait]), seconds_between(w[kNameWait], w[kCompleteWait])};
+    if (w.size() <= kFirstNameWait + 1) return {-1, -1};
+    return {seconds_between(w[kOptionsWait], w[kEditorWait]), seconds_between(w[w.size() - 2], w.back())};
   }
 
-  // The first 2,048 records of the database the import made, as the current database of an export.
-  double export_records(uintmax_t& bytes) {
-    std::filesystem::remove(folder_ / "BENCH.WK1");  // the source of the import; the export writes its own
+  // The database the last import made, its first 2,048 records, as the current database of an export.
+  void open_for_export() {
     kv::common::SharedBlock& b = kv::common::shared_block(*pc_);
     int16_t s = 0;
     kv::client::far_allocate(*pc_, b.record_buffer_segment[0], 4096);
-    kv::client::OpenDataFile(*pc_, s, 0, "C:\\BENCH.DBF");
+    kv::client::OpenDataFile(*pc_, s, 0, "C:\\" + b.database_name + ".DBF");
     kv::client::SetRecordBuffer(*pc_, s, 0, b.record_buffer_segment[0]);
     b.record_count = static_cast<uint16_t>(std::min<uint32_t>(b.record_count, kExportRecords));
+  }
+
+  double export_records(uintmax_t& bytes) {
+    const std::filesystem::path out = folder_ / (kv::common::shared_block(*pc_).database_name + ".WK1");
+    std::filesystem::remove(out);  // the last run's
     kv::pc::HeadlessFrontEnd front(kv::pc::parse_key_script(kExportKeys));
     pc_->set_front_end(front);
     const auto start = Clock::now();
     pc_->loader().exec("C:\\KORVAN\\KVEXPORT.EXE", "");
     const double seconds = seconds_between(start, Clock::now());
     pc_->set_front_end(no_keys_);
-    const std::filesystem::path out = folder_ / "BENCH.WK1";
     bytes = std::filesystem::exists(out) ? std::filesystem::file_size(out) : 0;
     return seconds;
   }
@@ -221,7 +233,11 @@ double print_peers(const std::filesystem::path& folder, const std::filesystem::p
   double fastest = -1;
   auto peer = [&](const char* what, const std::string& check, const std::string& command) {
     if (!installed(check)) return print_row(what, rows, -1, "not installed");
-    const double seconds = timed("cd " + dir + " && " + command);
+    double seconds = -1;
+    for (int run = 0; run < kRuns; ++run) {
+      const double t = timed("cd " + dir + " && " + command);
+      if (t >= 0 && (seconds < 0 || t < seconds)) seconds = t;
+    }
     if (seconds > 0 && (fastest < 0 || seconds < fastest)) fastest = seconds;
     print_row(what, rows, seconds, seconds < 0 ? "failed" : "");
   };
@@ -248,12 +264,21 @@ int main(int argc, char** argv) {
   std::printf("%-46s %10s %12s\n", "", "seconds", "rows/second");
   double fastest = -1;
   if (peers) fastest = print_peers(bench.folder(), sheet, rows);
-  const auto [examine, transfer] = bench.import();
+  double examine = -1, transfer = -1;
+  for (int run = 0; run < kRuns; ++run) {
+    const auto [e, t] = bench.import(run + 1);
+    if (e >= 0 && (examine < 0 || e + t < examine + transfer)) examine = e, transfer = t;
+  }
   print_row("KVIMPORT examining pass", rows, examine);
   print_row("KVIMPORT transfer", rows, transfer);
   if (examine >= 0) print_row("KVIMPORT both passes", rows, examine + transfer);
   uintmax_t bytes = 0;
-  const double exported = bench.export_records(bytes);
+  double exported = -1;
+  bench.open_for_export();
+  for (int run = 0; run < kRuns; ++run) {
+    const double t = bench.export_records(bytes);
+    if (exported < 0 || t < exported) exported = t;
+  }
   print_row("KVEXPORT, 2,048 records as WK1", kExportRecords, exported, std::to_string(bytes) + " bytes written");
   if (fastest > 0 && examine >= 0) {
     std::printf("\nfastest peer %.3f s; KVIMPORT (both passes) %.1fx faster, KVEXPORT %.1fx faster\n", fastest,

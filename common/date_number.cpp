@@ -150,7 +150,9 @@ std::string format_number(double value, int width, int decimals) {
   decimals = std::max(decimals, 0);
   // Beyond 15 places a double has no digits left to show: the further places are zeros.
   const int exact = std::min(decimals, 15);
-  const double scale = std::pow(10.0, exact);
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double scale = kPowersOfTen[static_cast<size_t>(exact)];  // exactly std::pow(10.0, exact)
   const std::string sign = value < 0 ? "-" : "";
   const double half = value < 0 ? -0.5 : 0.5;
   value += decimals > 0 ? half / scale : half;

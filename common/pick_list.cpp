@@ -228,7 +228,7 @@ class PickRun {
     return finish();
   }
 
-  // Step 4: the keys that move the bar. Returns true when the pick ends (Esc).
+  // The keys that move the bar. Returns true when the pick ends (Esc).
   bool move() {
     const SharedBlock& b = c_.shared;
     const std::string& k = c_.key;

@@ -68,7 +68,7 @@ int16_t adopt_header(EngineState& e, DataFileControl& c, pc::FarPtr work, int32_
   if (got < kShortestHeader) return fail(e.regs, kFailed, 203, file_error(kOpRead, kRecordFile));
   if (!signed_file) return fail(e.regs, kNotRecordFile, 204, kInvalidCode);
   int fields = count_descriptors(m, base, static_cast<uint32_t>(got));
-  c.field_table = os::allocate(e, std::max(1, fields) * uint32_t{kFieldEntryBytes});
+  c.field_table = os::allocate(e, static_cast<uint32_t>(std::max(1, fields)) * uint32_t{kFieldEntryBytes});
   if (c.field_table.is_null()) return fail(e.regs, kFailed, 3401, kMemoryAllocation);
   uint32_t sum = descriptors_to_entries(m, base, fields, c.field_table.address());
   c.year = m.read8(base + 1);
@@ -158,6 +158,14 @@ int16_t flush_record_file(EngineState& e, DataFileControl& c) {
   if (s != kDone || c.record_count == c.stamped_count) return s;
   // What a client has flushed is counted on disk as well.
   return stamp_header(e, c, 1201, 1206);
+}
+
+void let_go_record_file(EngineState& e, DataFileControl& c) {
+  const Registers kept = e.regs;
+  const uint16_t handle = c.handle;
+  free_pool_entry(e, c);
+  os::close(e, handle);
+  e.regs = kept;
 }
 
 int16_t close_record_file(EngineState& e, DataFileControl& c) {

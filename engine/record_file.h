@@ -82,6 +82,10 @@ int16_t open_record_file(EngineState& e, std::string_view name, DataFileControl*
 int16_t close_record_file(EngineState& e, DataFileControl& control);
 // FlushDataFile and the internal flush: writes the records waiting in the buffer.
 int16_t flush_record_file(EngineState& e, DataFileControl& control);
+// Lets go of a file whose close failed and whose slot is now given to another file: the handle is
+// closed and the pool entry freed without writing anything, since no client can reach what waits
+// in its buffer any more (and the file it belongs to may since have been made anew).
+void let_go_record_file(EngineState& e, DataFileControl& control);
 
 // --- records -----------------------------------------------------------------------------------
 // The count clients see: the file's count plus records waiting to be appended or inserted.

@@ -29,7 +29,11 @@ int16_t set_record_buffer(EngineState& e, Request& r) {
 int16_t open_data_file_request(EngineState& e, Request& r) {
   DataFileControl* c = nullptr;
   int16_t s = open_record_file(e, r.text(2, kNameLimit), c);
-  if (s == kDone) e.data_slot[static_cast<size_t>(slot_of(r))] = c;
+  if (s != kDone) return s;
+  // A file the slot still holds (its close failed) would be out of every client's reach.
+  DataFileControl*& slot = e.data_slot[static_cast<size_t>(slot_of(r))];
+  if (slot != nullptr && slot != c && slot->buffer_state != kEntryFree) let_go_record_file(e, *slot);
+  slot = c;
   return s;
 }
 

@@ -3,143 +3,70 @@
 
 #include <array>
 
-#include "common/disk_prompts.h"
 #include "common/prompts.h"
+#include "export/option_lines.h"
 #include "export/record_values.h"
 #include "formats/delimited_common.h"
 
 namespace kv::exporter {
 namespace {
 
-using common::Colour;
-
-constexpr int kFirstRow = 6;
 constexpr int kLineCount = 5;
 constexpr int kValueCol = 44;
-constexpr int kLabelCells = 42;
-constexpr int kHelpRow = 24;
 
-struct SettingsLine {
-  std::string_view label;
-  std::string_view help;
-  bool separator;  // a separator in the caret notation, else a Y/N value
-};
-
-constexpr std::array<SettingsLine, kLineCount> kLines = {{
+constexpr std::array<OptionLine, kLineCount> kLines = {{
     {"Enter field separator                     : ",
-     "Enter the character that separates fields; Prefix with ^ for Control Characters", true},
+     "Enter the character that separates fields; Prefix with ^ for Control Characters", 2},
     {"Enclose Character fields in \"\"'s    [Y/N] : ",
-     "Specify if Character fields should be enclosed in quotation marks", false},
+     "Specify if Character fields should be enclosed in quotation marks", 1},
     {"Output fieldnames                   [Y/N] : ", "Specify if the fieldnames should be the first record in the file",
-     false},
-    {"Suppress trailing blanks            [Y/N] : ", "Specify if trailing spaces should be suppressed", false},
+     1},
+    {"Suppress trailing blanks            [Y/N] : ", "Specify if trailing spaces should be suppressed", 1},
     {"Enter record separator                    : ",
-     "Enter separator to place after each record; Prefix with ^ for Control Character", true},
+     "Enter separator to place after each record; Prefix with ^ for Control Character", 2},
 }};
 
-class SettingsScreen {
- public:
-  SettingsScreen(common::Console& c, formats::AsciiExportSettings& s) : c_(c), s_(c.screen), settings_(s) {}
+std::string* Separator(formats::AsciiExportSettings& s, int line) {
+  return line == 0 ? &s.field_separator : line == 4 ? &s.record_separator : nullptr;
+}
 
-  ScreenEnd Run() {
-    Draw();
-    int line = 0;
-    for (;;) {
-      const std::string key = Edit(line);
-      const common::SharedBlock& b = c_.shared;
-      if (key == common::kEscKey) return ScreenEnd::kBack;
-      if (!Accept(line)) {
-        s_.error_beep();
-        continue;
-      }
-      if (key == b.key_f10) return ScreenEnd::kContinue;
-      if (key == b.key_up || key == b.key_backtab) line = (line + kLineCount - 1) % kLineCount;
-      if (key == b.key_down || key == common::kEnterKey || key == b.key_tab) line = (line + 1) % kLineCount;
-    }
+bool* Flag(formats::AsciiExportSettings& s, int line) {
+  switch (line) {
+    case 1:
+      return &s.enclose_character_fields;
+    case 2:
+      return &s.output_field_names;
+    case 3:
+      return &s.suppress_trailing_blanks;
+    default:
+      return nullptr;
   }
+}
 
- private:
-  std::string* Separator(int line) {
-    return line == 0 ? &settings_.field_separator : line == 4 ? &settings_.record_separator : nullptr;
-  }
-  bool* Flag(int line) {
-    switch (line) {
-      case 1:
-        return &settings_.enclose_character_fields;
-      case 2:
-        return &settings_.output_field_names;
-      case 3:
-        return &settings_.suppress_trailing_blanks;
-      default:
-        return nullptr;
-    }
-  }
+std::string Shown(formats::AsciiExportSettings& s, int line) {
+  if (std::string* separator = Separator(s, line)) return formats::shown_separator(*separator);
+  return *Flag(s, line) ? "Y" : "N";
+}
 
-  std::string Shown(int line) {
-    if (std::string* separator = Separator(line)) return formats::shown_separator(*separator);
-    return *Flag(line) ? "Y" : "N";
+// Takes the entry of `line` into the settings; false for a Y/N entry that is neither.
+bool Accept(formats::AsciiExportSettings& s, int line, const std::string& entry) {
+  if (std::string* separator = Separator(s, line)) {
+    *separator = formats::parse_separator(entry, *separator);
+  } else if (!entry.empty() && entry != " ") {
+    const char answer = common::upper_char(entry[0]);
+    if (answer != 'Y' && answer != 'N') return false;
+    *Flag(s, line) = answer == 'Y';
   }
-
-  void Draw() {
-    common::open_screen(s_, "A S C I I   F i l e   S e t t i n g s");
-    s_.at(25, 1);
-    common::show_caption(s_, "F10", "Continue");
-    for (int line = 0; line < kLineCount; ++line) {
-      s_.at(kFirstRow + line, 1);
-      s_.print_in(Colour::kNormal, 1, kLines[static_cast<size_t>(line)].label);
-      ShowValue(line);
-    }
-  }
-
-  void ShowValue(int line) {
-    s_.at(kFirstRow + line, kValueCol);
-    s_.print_in(Colour::kNormal, 2, Shown(line));
-  }
-
-  // Edits one line with its label in the cursor colour and its help on row 24; the ending key.
-  std::string Edit(int line) {
-    const int row = kFirstRow + line;
-    s_.at(row, 1);
-    s_.scr_count = kLabelCells;
-    s_.paint_in(Colour::kSelect);
-    s_.use(Colour::kHelp);
-    s_.at(kHelpRow, 1);
-    s_.blank_line();
-    s_.print_in(Colour::kHelp, 1, kLines[static_cast<size_t>(line)].help);
-    s_.at(row, kValueCol);
-    c_.fld_max = Separator(line) != nullptr ? 2 : 1;
-    c_.fld_init = Shown(line);
-    common::field_entry(c_);
-    s_.at(row, 1);
-    s_.scr_count = kLabelCells;
-    s_.paint_in(Colour::kNormal);
-    return c_.key;
-  }
-
-  // Takes the entry of `line` into the settings; false for a Y/N entry that is neither.
-  bool Accept(int line) {
-    const std::string& entry = c_.fld_result;
-    if (std::string* separator = Separator(line)) {
-      *separator = formats::parse_separator(entry, *separator);
-    } else if (!entry.empty() && entry != " ") {
-      const char answer = common::upper_char(entry[0]);
-      if (answer != 'Y' && answer != 'N') return false;
-      *Flag(line) = answer == 'Y';
-    }
-    ShowValue(line);
-    return true;
-  }
-
-  common::Console& c_;
-  common::Screen& s_;
-  formats::AsciiExportSettings& settings_;
-};
+  return true;
+}
 
 }  // namespace
 
 ScreenEnd AsciiSettingsScreen(common::Console& c, formats::AsciiExportSettings& settings) {
-  SettingsScreen screen(c, settings);
-  return screen.Run();
+  const OptionLines screen{"A S C I I   F i l e   S e t t i n g s", kLines, kValueCol,
+                           [&settings](int line) { return Shown(settings, line); },
+                           [&settings](int line, const std::string& entry) { return Accept(settings, line, entry); }};
+  return RunOptionLines(c, screen);
 }
 
 FormatTexts DelimitedExport::texts() const {

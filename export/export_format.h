@@ -68,6 +68,10 @@ class ExportFormat {
   virtual ScreenEnd kind_menu(common::Console&) { return ScreenEnd::kContinue; }
   // The name proposed in the output file dialog.
   virtual std::string proposed_name(const common::SharedBlock& shared) const { return shared.database_name; }
+  // After field selection: a format whose file cannot describe what the range and the selection
+  // would give says why on the screen and returns true, before any file is made; the sequence goes
+  // back to field selection.
+  virtual bool refuses(common::Console&, double /*record_count*/, const FieldSelection&) { return false; }
   // The format's options screen, after field selection; formats without one continue at once.
   virtual ScreenEnd options(common::Console&) { return ScreenEnd::kContinue; }
   virtual void write_header(TransferRecord&) {}

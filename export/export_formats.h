@@ -1,6 +1,5 @@
 // The formats of the export menu, in menu order: the letter that chooses each, its menu entry, and
-// the function that makes its export side (none while a format cannot be written yet). Adding a
-// format is one line in export_formats.cpp.
+// the function that makes its export side. Adding a format is one line in export_formats.cpp.
 #pragma once
 
 #include <memory>

@@ -86,13 +86,6 @@ void ShowBadSearchList(common::Console& c) {
   s.print_in(Colour::kBright, 3, "Bad/Missing Search List");
 }
 
-void ShowFormatNotAvailable(common::Console& c, std::string_view title) {
-  common::open_screen(c.screen, "N o t i c e");
-  c.screen.at(kMessageRow, 1);
-  c.screen.print_in(Colour::kNormal, 1, "Export to a " + std::string(title) + " is not available yet.");
-  PromptOnRow24(c);
-}
-
 void ShowCountScreen(common::Console& c) {
   common::open_screen(c.screen, " D e t e r m i n i n g   R e c o r d   C o u n t");
   c.screen.at(kCounterRow, 1);

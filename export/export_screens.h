@@ -22,8 +22,6 @@ void ShowNoFieldsSelected(common::Console& c);
 void ShowNoRecordsInRange(common::Console& c);
 // "Bad/Missing Search List" on row 24 after a beep; no wait.
 void ShowBadSearchList(common::Console& c);
-// For the menu letters whose format is not built yet.
-void ShowFormatNotAvailable(common::Console& c, std::string_view title);
 
 void ShowCountScreen(common::Console& c);
 void ShowCount(common::Console& c, int32_t count);

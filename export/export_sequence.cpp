@@ -12,7 +12,8 @@ namespace {
 
 enum class Step { kKind, kFileDialog, kRange, kFields, kOptions };
 
-// Step 1 and 2: the output file; false when the user went back to the menu.
+// The file dialog step and the Get Ready prompt: the output file; false when the user went back to
+// the menu.
 bool ChooseOutputFile(ExportSession& x, ExportFormat& format) {
   const FormatTexts texts = format.texts();
   common::DirectoryDialog d;
@@ -124,7 +125,8 @@ void RunExportSequence(ExportSession& x, ExportFormat& format) {
         }
         break;
       case Step::kOptions:
-        if (format.options(x.console) == ScreenEnd::kBack) {
+        if (format.refuses(x.console, x.state.RecordCount, x.selection) ||
+            format.options(x.console) == ScreenEnd::kBack) {
           step = Step::kFields;
           break;
         }

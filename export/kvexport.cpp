@@ -46,12 +46,9 @@ class ExportProgram {
           LeaveToMainMenu();
         }
         const ExportFormatEntry* entry = find_export_format(letter);
-        if (entry != nullptr && entry->make != nullptr) {
-          std::unique_ptr<ExportFormat> format = entry->make();
-          RunExportSequence(session_, *format);
-        } else if (entry != nullptr) {
-          ShowFormatNotAvailable(console_, entry->title);
-        }
+        if (entry == nullptr) continue;
+        std::unique_ptr<ExportFormat> format = entry->make();
+        RunExportSequence(session_, *format);
       }
     });
   }

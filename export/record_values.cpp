@@ -24,4 +24,23 @@ std::string FormatDateForExport(std::string_view stored, std::string_view separa
   return out;
 }
 
+void SelectedCells(const common::SharedBlock& shared, const FieldSelection& selection,
+                   const std::vector<std::string>& values, std::vector<std::string>& dates,
+                   std::vector<formats::DelimitedCell>& cells) {
+  const int last = std::min<int>(selection.LastListedField, static_cast<int>(values.size()));
+  cells.clear();
+  dates.resize(static_cast<size_t>(std::max(last, 0)));
+  for (int n = 1; n <= last; ++n) {
+    const auto field = static_cast<size_t>(n);
+    if (!selection.FieldSelected[field]) continue;
+    const char type = static_cast<char>(shared.field_type[field]);
+    if (type == 'D') {
+      dates[field - 1] = FormatDateForExport(values[field - 1], shared.date_separator);
+      cells.push_back({type, dates[field - 1]});
+    } else {
+      cells.push_back({type, values[field - 1]});
+    }
+  }
+}
+
 }  // namespace kv::exporter

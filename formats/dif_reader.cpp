@@ -27,6 +27,14 @@ std::string_view after_comma(std::string_view line) {
 // The value of a number text as the run time writes it, without its leading blank. A number beyond
 // the range of a double keeps its text, trimmed: the transfer reports it when it stores it.
 std::string normalised_number(std::string_view text) {
+  // A whole number of up to 15 digits, without leading zeros, is its own text (the number of every
+  // string item is 0): no conversion needed.
+  std::string_view t = text.substr(text.size() - static_cast<size_t>(common::trim_left_length(text)));
+  t = t.substr(0, static_cast<size_t>(common::trim_right_length(t)));
+  const std::string_view digits = !t.empty() && t[0] == '-' ? t.substr(1) : t;
+  const bool whole = !digits.empty() && digits.size() <= 15 && (digits[0] != '0' || digits.size() == 1) &&
+                     digits.find_first_not_of("0123456789") == std::string_view::npos;
+  if (whole) return std::string(digits == "0" ? digits : t);
   try {
     std::string n = common::number_text(common::val(text));
     if (!n.empty() && n[0] == ' ') n.erase(0, 1);
@@ -37,26 +45,37 @@ std::string normalised_number(std::string_view text) {
 }
 
 bool is_special(const DifItem& item, std::string_view word) {
-  return item.type == kSpecialItem && common::trim_right(item.text) == word;
+  if (item.type != kSpecialItem) return false;
+  const std::string_view text = item.text;
+  return text.substr(0, static_cast<size_t>(common::trim_right_length(text))) == word;
 }
 
 }  // namespace
 
-std::string dif_string_text(std::string_view line) {
+void dif_string_text(std::string_view line, std::string& text) {
   const bool quoted = !line.empty() && line.front() == kDoubleQuote;
-  std::string text = StripQuotes(line);
-  if (!quoted || text.find("\"\"") == std::string::npos) return text;
-  std::string single;
-  single.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    single += text[i];
-    if (text[i] == kDoubleQuote && i + 1 < text.size() && text[i + 1] == kDoubleQuote) ++i;
+  if (quoted) line.remove_prefix(1);
+  if (!line.empty() && line.back() == kDoubleQuote) line.remove_suffix(1);
+  if (!quoted || line.find("\"\"") == std::string_view::npos) {
+    text.assign(line);
+    return;
   }
-  return single;
+  text.clear();
+  for (size_t i = 0; i < line.size(); ++i) {
+    text += line[i];
+    if (line[i] == kDoubleQuote && i + 1 < line.size() && line[i + 1] == kDoubleQuote) ++i;
+  }
+}
+
+std::string dif_string_text(std::string_view line) {
+  std::string text;
+  dif_string_text(line, text);
+  return text;
 }
 
 std::string DifReader::read_topic() {
   last_text_ = common::trim_right(first_item(lines_.ReadTextLine()));
+  last_ = &last_text_;
   return last_text_;
 }
 
@@ -67,6 +86,7 @@ DifReader::Numbers DifReader::read_numbers() {
 
 std::string DifReader::read_string_line() {
   last_text_ = dif_string_text(lines_.ReadTextLine());
+  last_ = &last_text_;
   return last_text_;
 }
 
@@ -136,33 +156,51 @@ int DifReader::ReadSizes(int64_t vectors, std::vector<DifVectorItem>& sizes) {
 
 DifItem DifReader::ReadDifItem() {
   DifItem item;
-  const std::string line = lines_.ReadTextLine();
-  item.type = WholeNumber(first_item(line));
-  item.number = normalised_number(after_comma(line));
-  item.text = read_string_line();
+  read_item(item);
+  last_text_ = item.text;
+  last_ = &last_text_;
   return item;
 }
 
+// The two lines of a data item into `item`, whose memory is used again.
+void DifReader::read_item(DifItem& item) {
+  lines_.ReadTextLine(line_);
+  item.type = WholeNumber(first_item(line_));
+  item.number = normalised_number(after_comma(line_));
+  lines_.ReadTextLine(line_);
+  dif_string_text(line_, item.text);
+  last_ = &item.text;
+}
+
 DifTupleStart DifReader::NextTuple(std::vector<DifItem>& items) {
-  items.clear();
   tuple_width_ = 0;
   if (!has_pending_) {
+    items.clear();
     if (lines_.at_end()) return DifTupleStart::kEndOfFile;
-    pending_ = ReadDifItem();
+    read_item(pending_);
   }
   has_pending_ = false;
-  last_text_ = pending_.text;
-  if (is_special(pending_, "EOD")) return DifTupleStart::kEnd;
-  if (!is_special(pending_, "BOT")) return DifTupleStart::kOther;
+  last_ = &pending_.text;
+  if (is_special(pending_, "EOD") || !is_special(pending_, "BOT")) {
+    items.clear();
+    return is_special(pending_, "EOD") ? DifTupleStart::kEnd : DifTupleStart::kOther;
+  }
+  // The items are read into the vector's elements of the last tuple, so their memory is used again.
+  size_t kept = 0;
   while (!lines_.at_end()) {
-    DifItem item = ReadDifItem();
+    DifItem& item = kept < items.size() ? items[kept] : scratch_;
+    read_item(item);
     if (item.type == kSpecialItem) {
-      pending_ = std::move(item);
+      std::swap(pending_, item);
+      last_ = &pending_.text;
       has_pending_ = true;
       break;
     }
-    if (++tuple_width_ <= kMaxDifVectors) items.push_back(std::move(item));
+    if (++tuple_width_ > kMaxDifVectors) continue;
+    if (&item == &scratch_) items.push_back(std::move(scratch_));
+    ++kept;
   }
+  items.resize(kept);
   return DifTupleStart::kTuple;
 }
 

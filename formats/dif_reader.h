@@ -76,6 +76,8 @@ enum class DifTupleStart { kTuple, kEnd, kEndOfFile, kOther };
 class DifReader {
  public:
   explicit DifReader(ByteSource& source) : lines_(source) {}
+  DifReader(const DifReader&) = delete;
+  DifReader& operator=(const DifReader&) = delete;
 
   // The header pass, from the start of the file up to DATA; 0 or an error number.
   int ReadHeader(DifHeader& header);
@@ -92,7 +94,7 @@ class DifReader {
 
   // ReadDifItem: the two lines of one data item.
   DifItem ReadDifItem();
-  const std::string& last_text() const { return last_text_; }
+  const std::string& last_text() const { return *last_; }
 
  private:
   struct Numbers {
@@ -109,15 +111,20 @@ class DifReader {
   std::string read_topic();
   Numbers read_numbers();
   std::string read_string_line();
+  void read_item(DifItem& item);
 
   TextLineReader lines_;
-  std::string last_text_;
+  std::string last_text_;                  // the last topic or header string read
+  const std::string* last_ = &last_text_;  // the last string read: last_text_ or an item's text
+  std::string line_;                       // the line being read
   DifItem pending_;
+  DifItem scratch_;  // an item read past the items of the last tuple
   bool has_pending_ = false;
   size_t tuple_width_ = 0;
 };
 
 // The text of a DIF string line: quotes removed, doubled quotes made single (see above).
 std::string dif_string_text(std::string_view line);
+void dif_string_text(std::string_view line, std::string& text);
 
 }  // namespace kv::formats

@@ -57,17 +57,9 @@ size_t next_sylk_field(std::string_view record, size_t from, std::string& value)
   return record.size();
 }
 
-std::string sylk_value_text(std::string_view value, bool& is_text) {
-  const size_t first = value.find(kDoubleQuote);
-  is_text = first != std::string_view::npos;
-  if (!is_text) return std::string(value);
-  const size_t last = value.rfind(kDoubleQuote);
-  const size_t end = last > first ? last : value.size();
-  return std::string(value.substr(first + 1, end - first - 1));
-}
-
 const SylkLine& SylkCellReader::next_line() {
-  const std::string text = lines_.ReadTextLine();
+  lines_.ReadTextLine(text_);
+  const std::string& text = text_;
   line_.empty = text.empty();
   line_.end_record = !text.empty() && text[0] == 'E';
   line_.bounds_record = false;
@@ -105,8 +97,15 @@ void SylkCellReader::take_field(char record_type, char letter, std::string_view 
   }
   if (record_type != 'C') return;
   if (letter == 'K' && !has_value_) {
-    bool is_text = false;
-    cell.value = sylk_value_text(value, is_text);
+    const size_t first = value.find(kDoubleQuote);
+    const bool is_text = first != std::string_view::npos;
+    if (is_text) {
+      const size_t last = value.rfind(kDoubleQuote);
+      const size_t end = last > first ? last : value.size();
+      cell.value.assign(value.substr(first + 1, end - first - 1));
+    } else {
+      cell.value.assign(value);
+    }
     cell.kind = is_text ? SylkValue::kText : SylkValue::kNumber;
     has_value_ = true;
   } else if (letter == 'S') {

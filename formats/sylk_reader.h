@@ -81,6 +81,7 @@ class SylkCellReader {
   void take_field(char record_type, char letter, std::string_view value);
 
   TextLineReader lines_;
+  std::string text_;  // the line being read
   SylkLimits limits_;
   SylkLine line_;
   std::string field_;  // the value of the field being read, ";;" made one ";"
@@ -91,8 +92,5 @@ class SylkCellReader {
 // The fields of a record one by one, the doubled field mark made single. Returns the number of
 // characters of `record` taken, or record.size() when the record is used up.
 size_t next_sylk_field(std::string_view record, size_t from, std::string& value);
-
-// The text of a K value (invariant 3), or the value itself when it is a number; `is_text` says which.
-std::string sylk_value_text(std::string_view value, bool& is_text);
 
 }  // namespace kv::formats

@@ -40,6 +40,10 @@ bool is_utf8_text(ByteSource& source) {
     }
     size_t at = 0;
     while (at < pending.size()) {
+      if (static_cast<unsigned char>(pending[at]) < 0x80) {  // ASCII, the most of every text file
+        ++at;
+        continue;
+      }
       const size_t length = sequence_length(static_cast<unsigned char>(pending[at]));
       if (length == 0) {
         valid = false;

@@ -101,24 +101,29 @@ size_t TextLineReader::find_line_end(size_t from) const {
 }
 
 std::string TextLineReader::ReadTextLine() {
+  std::string line;
+  ReadTextLine(line);
+  return line;
+}
+
+void TextLineReader::ReadTextLine(std::string& line) {
   if (ends_ == LineEnds::kUndecided) begin();
   const size_t end_length = ends_ == LineEnds::kCarriageReturnLineFeed ? 2 : 1;
   for (;;) {
     const size_t end = find_line_end(std::max(searched_, start_));
     if (end != std::string::npos) {
-      std::string line = pending_.substr(start_, end - start_);
+      line.assign(pending_, start_, end - start_);
       start_ = end + end_length;
       searched_ = start_;
-      return line;
+      return;
     }
     // A CR at the very end may still pair with a line feed of the next piece.
     searched_ = std::max(start_, pending_.size() - (pending_.empty() ? 0 : end_length - 1));
     if (!read_piece()) break;
   }
-  std::string line = pending_.substr(start_);
+  line.assign(pending_, start_);
   start_ = pending_.size();
   searched_ = start_;
-  return line;
 }
 
 bool TextLineReader::at_end() {

@@ -58,6 +58,8 @@ class TextLineReader {
 
   // ReadTextLine: the next line without its line end.
   std::string ReadTextLine();
+  // The same into `line`, whose memory is used again.
+  void ReadTextLine(std::string& line);
   // True when nothing is left: the source is used up and no byte is pending.
   bool at_end();
   LineEnds line_ends();

@@ -187,7 +187,8 @@ int run_korvane(const std::vector<std::string>& args, std::ostream& out, std::os
 
     std::unique_ptr<pc::FrontEnd> front;
     if (script) {
-      front = std::make_unique<pc::HeadlessFrontEnd>(std::move(*script), pc::HeadlessOptions{o.screens_dir, false, true});
+      front =
+          std::make_unique<pc::HeadlessFrontEnd>(std::move(*script), pc::HeadlessOptions{o.screens_dir, false, true});
     } else {
       front = std::make_unique<pc::TerminalFrontEnd>();
     }

@@ -23,10 +23,6 @@ constexpr int kPromptRow = 24;
 constexpr int kDefaultDecimals = 2;
 constexpr size_t kNameLength = 8;
 
-int current_year(ImportProgram& p) {
-  const std::string date = common::dos_date_text(p.pc);  // "MM-DD-YYYY"
-  return static_cast<int>(common::val(std::string_view(date).substr(std::min<size_t>(6, date.size()))));
-}
 
 std::string_view fault_reason(Dbase2Fault fault) {
   switch (fault) {

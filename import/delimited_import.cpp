@@ -20,14 +20,6 @@ constexpr int kLimitRow = 10;
 
 const std::string kNoText;
 
-// The year of DOS's date ("MM-DD-YYYY"), for dates read without one.
-int current_year(ImportProgram& p) {
-  const std::string date = common::dos_date_text(p.pc);
-  int year = 0;
-  for (size_t i = 6; i < date.size() && date[i] >= '0' && date[i] <= '9'; ++i) year = year * 10 + (date[i] - '0');
-  return year;
-}
-
 std::vector<OptionRow> option_rows(ImportOptionValues& o) {
   using K = OptionKind;
   return {

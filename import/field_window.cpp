@@ -8,8 +8,12 @@
 namespace kv::import {
 namespace {
 
-void limit_column(FieldWindow& w, const FieldTable& table) {
-  w.CursorColumn = limited_column(w.CursorColumn, table.row(w.row()).FieldType);
+int last_of(const FieldWindow& w, const FieldTable& table, int last_column) {
+  return last_column >= 0 ? last_column : last_editable_column(table.row(w.row()).FieldType);
+}
+
+void limit_column(FieldWindow& w, const FieldTable& table, int last_column) {
+  w.CursorColumn = std::clamp(w.CursorColumn, 0, last_of(w, table, last_column));
 }
 
 // One row down, scrolling at the last window line; false on the last row of the table.
@@ -37,8 +41,8 @@ int last_used_line(const FieldWindow& w, const FieldTable& table) {
   return std::min(kWindowLines, table.FieldCount - w.WindowTop + 1) - 1;
 }
 
-bool next_column(FieldWindow& w, const FieldTable& table) {
-  if (w.CursorColumn < last_editable_column(table.row(w.row()).FieldType)) {
+bool next_column(FieldWindow& w, const FieldTable& table, int last_column) {
+  if (w.CursorColumn < last_of(w, table, last_column)) {
     ++w.CursorColumn;
     return false;
   }
@@ -59,12 +63,12 @@ bool previous_column(FieldWindow& w) {
 
 }  // namespace
 
-bool move_cursor(FieldWindow& w, Move move, const FieldTable& table) {
+bool move_cursor(FieldWindow& w, Move move, const FieldTable& table, int last_column) {
   if (table.FieldCount < 1) return true;
   bool beep = false;
   switch (move) {
     case Move::kNextColumn:
-      beep = next_column(w, table);
+      beep = next_column(w, table, last_column);
       break;
     case Move::kPreviousColumn:
       beep = previous_column(w);
@@ -104,7 +108,7 @@ bool move_cursor(FieldWindow& w, Move move, const FieldTable& table) {
       w.CursorColumn = kColumnDecimals;
       break;
   }
-  limit_column(w, table);
+  limit_column(w, table, last_column);
   return beep;
 }
 

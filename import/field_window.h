@@ -34,7 +34,9 @@ enum class Move {
   kTableLast,    // Ctrl+PgDn
 };
 
-// Moves the cursor; returns true when the key could not move it and the editor beeps.
-bool move_cursor(FieldWindow& w, Move move, const FieldTable& table);
+// Moves the cursor; returns true when the key could not move it and the editor beeps. With
+// `last_column` at 0 or above, every row edits the columns 0..last_column whatever its type (for
+// editors of other columns of the table).
+bool move_cursor(FieldWindow& w, Move move, const FieldTable& table, int last_column = -1);
 
 }  // namespace kv::import

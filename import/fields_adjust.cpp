@@ -22,24 +22,13 @@ constexpr int kFirstLineRow = 3;
 constexpr int kMessageRow = 24;
 constexpr int kKeyRow = 25;
 
-struct CellPlace {
-  int col;
-  int width;
-  const char* help;
-};
-constexpr std::array<CellPlace, 5> kCells = {{
+constexpr std::array<WindowCell, 5> kCells = {{
     {9, 1, "Specify if this field should be imported"},
     {15, 10, "Enter the name for this field"},
     {29, 1, "Enter the field type: Character, Numeric, Logical or Date"},
     {34, 3, "Enter the width for this field"},
     {43, 2, "Enter the number of decimal places for this field"},
 }};
-
-std::string right_aligned(int value, size_t width) {
-  std::string text = std::to_string(value);
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
-}
 
 void put(common::Screen& s, int row, int col, Colour colour, int set, const std::string& text) {
   s.at(row, col);
@@ -83,14 +72,7 @@ void draw_screen(ImportProgram& p, const AdjustOptions& options, const FieldWind
 }
 
 void edit_cell(ImportProgram& p, const FieldWindow& w, const std::string& preset) {
-  common::Screen& s = p.screen();
-  const CellPlace& cell = kCells[static_cast<size_t>(w.CursorColumn)];
-  s.help_text = cell.help;
-  s.show_help_line();
-  p.console.fld_max = static_cast<int16_t>(cell.width);
-  p.console.fld_init = preset;
-  s.at(kFirstLineRow + w.CursorLine, cell.col);
-  common::field_entry(p.console);
+  edit_window_cell(p, kCells[static_cast<size_t>(w.CursorColumn)], w.CursorLine, preset);
 }
 
 // A refused name: the message in the error colours, a beep, the Enter prompt right after it.
@@ -129,7 +111,25 @@ std::optional<ScreenEnd> confirm(ImportProgram& p) {
   return std::nullopt;
 }
 
-std::optional<Move> move_of(const common::Console& c) {
+}  // namespace
+
+std::string right_aligned(int value, size_t width) {
+  std::string text = std::to_string(value);
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+void edit_window_cell(ImportProgram& p, const WindowCell& cell, int line, const std::string& preset) {
+  common::Screen& s = p.screen();
+  s.help_text = cell.help;
+  s.show_help_line();
+  p.console.fld_max = static_cast<int16_t>(cell.width);
+  p.console.fld_init = preset;
+  s.at(kFirstLineRow + line, cell.col);
+  common::field_entry(p.console);
+}
+
+std::optional<Move> navigation_move(const common::Console& c) {
   const common::SharedBlock& b = c.shared;
   const std::string& k = c.key;
   if (k == common::kEnterKey || k == b.key_tab || k == b.key_right) return Move::kNextColumn;
@@ -144,8 +144,6 @@ std::optional<Move> move_of(const common::Console& c) {
   if (k == b.key_ctrl_pgdn) return Move::kTableLast;
   return std::nullopt;
 }
-
-}  // namespace
 
 ScreenEnd AdjustFields(ImportProgram& p, AdjustOptions options) {
   FieldTable& t = p.table();
@@ -176,7 +174,7 @@ ScreenEnd AdjustFields(ImportProgram& p, AdjustOptions options) {
       }
     } else if (p.console.key == b.key_f10) {
       if (const std::optional<ScreenEnd> end = confirm(p)) return *end;
-    } else if (const std::optional<Move> move = move_of(p.console)) {
+    } else if (const std::optional<Move> move = navigation_move(p.console)) {
       const int top = w.WindowTop;
       if (move_cursor(w, *move, t)) p.screen().error_beep();
       if (w.WindowTop != top) draw_window(p, w);

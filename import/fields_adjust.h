@@ -7,9 +7,28 @@
 // holds a refused answer.
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "import/field_window.h"
 #include "import/import_program.h"
 
 namespace kv::import {
+
+// The cursor move a key stands for in the editor's window, if any.
+std::optional<Move> navigation_move(const common::Console& c);
+
+// A cell of the editor's window lines (screen rows 3 to 22): its column, width and help text.
+struct WindowCell {
+  int col;
+  int width;
+  const char* help;
+};
+// Edits the cell on window line `line` with the line editor, its help text on row 24.
+void edit_window_cell(ImportProgram& p, const WindowCell& cell, int line, const std::string& preset);
+
+// `value` right-aligned in `width` columns.
+std::string right_aligned(int value, size_t width);
 
 struct AdjustOptions {
   bool offer_saving = false;  // F9 "Save settings"

@@ -68,9 +68,8 @@ void ShowFormatError(ImportProgram& p, int message_row) {
 void ShowEmptyFile(ImportProgram& p) {
   common::close_all_files(p.exits);
   common::Screen& s = p.screen();
-  s.clear_screen();
   s.at(kEmptyFileRow, 1);
-  s.print_in(Colour::kBright, 3, "Empty file !!!");
+  s.print_in(Colour::kNormal, 1, "Empty file !!!");
   s.at(kEmptyFileRow + 2, 1);
   common::press_enter(p.console);
   ReturnToMainMenu(p);

@@ -22,8 +22,8 @@ namespace kv::import {
 // then ReturnToMainMenu.
 [[noreturn]] void ShowFormatError(ImportProgram& p, int message_row);
 
-// A source with nothing in it: "Empty file !!!" on row 3, "Press Enter to Continue" on row 5, then
-// ReturnToMainMenu.
+// A source with nothing in it: "Empty file !!!" on row 3 (over the screen the examination shows),
+// "Press Enter to Continue" on row 5, then ReturnToMainMenu.
 [[noreturn]] void ShowEmptyFile(ImportProgram& p);
 
 // DOS has no memory for a far buffer: the message on row 24, a wait, and the main menu.

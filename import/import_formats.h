@@ -1,6 +1,5 @@
 // The formats of the import menu, in menu order: the letter that chooses each, its menu entry, and
-// the function that makes its import side (none while a format cannot be read yet). Adding a format
-// is one line in import_formats.cpp.
+// the function that makes its import side. Adding a format is one line in import_formats.cpp.
 #pragma once
 
 #include <memory>

@@ -46,4 +46,7 @@ struct ImportProgram {
   common::TransferReport report;  // what the transfer left out or cut, for the complete screen
 };
 
+// The year of DOS's date, for dates a source gives without one.
+int current_year(ImportProgram& p);
+
 }  // namespace kv::import

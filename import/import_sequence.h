@@ -22,7 +22,7 @@ namespace kv::import {
 // Runs one import of `format`; returns only when the user went back to the import menu.
 void run_import(ImportProgram& p, ImportFormat& format);
 
-// Step 9: the database directory dialog for a new database, proposing the format's name (the
+// The target step: the database directory dialog for a new database, proposing the format's name (the
 // source file's name up to its first "."); a database the format does not allow beeps and the
 // dialog asks again. On Continue the chosen name, drive and path are the shared block's.
 ScreenEnd ChooseTargetDatabase(ImportProgram& p, const ImportFormat& format);

@@ -24,7 +24,6 @@ constexpr int kMenuCol = 24;
 constexpr int kFirstMenuRow = 4;
 constexpr int kMenuRowStep = 2;
 constexpr int kMenuBarWidth = 39;
-constexpr int kNoticeRow = 24;
 
 void note_start(ImportProgram& p) {
   ImportState& st = p.state;
@@ -42,7 +41,8 @@ void free_segment(ImportProgram& p, uint16_t& segment) {
   segment = 0;
 }
 
-// Step 3: the indexes (every buffer freed once, however many slots name it), then the database.
+// What the main menu left open goes first: the indexes (every buffer freed once, however many slots
+// name it), then the database.
 void close_what_was_left_open(ImportProgram& p) {
   common::SharedBlock& b = p.shared;
   for (int16_t slot = 0; slot < b.index_count; ++slot) {
@@ -74,28 +74,13 @@ const ImportFormatEntry* choose_format(ImportProgram& p, int16_t& current) {
   return chosen == 0 ? nullptr : &import_formats()[static_cast<size_t>(chosen - 1)];
 }
 
-// A format of the menu whose import is not part of this program yet.
-void show_not_available(ImportProgram& p) {
-  common::Screen& s = p.screen();
-  s.at(kNoticeRow, 1);
-  s.use(Colour::kNormal, 1);
-  s.blank_line();
-  s.print_in(Colour::kBright, 3, "This import format is not available yet.");
-  s.at(kNoticeRow + 1, 1);
-  common::press_enter(p.console);
-}
-
 void run_menu(ImportProgram& p) {
   int16_t current = 0;
   for (;;) {
     const ImportFormatEntry* entry = choose_format(p, current);
     if (entry == nullptr) ReturnToMainMenu(p);
-    if (entry->make != nullptr) {
-      std::unique_ptr<ImportFormat> format = entry->make();
-      run_import(p, *format);
-    } else {
-      show_not_available(p);
-    }
+    std::unique_ptr<ImportFormat> format = entry->make();
+    run_import(p, *format);
   }
 }
 

@@ -151,6 +151,10 @@ bool PellmarkImport::examine(ImportProgram& p) {
     if (!data) return false;
     records_ = static_cast<uint16_t>(
         std::min<uint32_t>(formats::pellmark_whole_records(data->size(), header_.record_length), kLastRecordNumber));
+    if (records_ == 0) {
+      ShowNoRecords(p, p.state.SourceName);
+      return false;
+    }
   }
   fill_table(p.table(), header_);
   p.shared.record_count = records_;

@@ -5,8 +5,8 @@
 // dialog in list mode 1 or 2, which lists the databases of a directory by their descriptor files;
 // then, while examining, the descriptor (version 2.x: the record count; a count of 0 is refused),
 // the header (names and widths; every field "C" with 2 decimals) and, for version 1.x, whose
-// descriptor is not read, the record count as the number of whole records of the data file. The
-// transfer reads the data file's records 1 up to that count.
+// descriptor is not read, the record count as the number of whole records of the data file (none:
+// refused as for a count of 0). The transfer reads the data file's records 1 up to that count.
 //
 // Bad input: a file that cannot be opened is shown with " not found or corrupt !!!", a damaged one
 // the same way with what is wrong on the next row, and the database list comes again. A data file

@@ -33,9 +33,9 @@ namespace kv::install {
 
 inline constexpr uint64_t kSpaceNeeded = 1700000;
 
-// Step 1: the target drive letter for the command tail.
+// The target drive letter the command tail names.
 char target_drive_letter(std::string_view command_tail);
-// Step 2: the source drive (0 = A:) for the current drive.
+// The source drive (0 = A:) for the current drive.
 uint8_t source_drive_number(uint8_t current_drive);
 
 void register_kvinstal(pc::ProgramRegistry& programs);

@@ -19,7 +19,11 @@ for source in fuzz/*_fuzz.cpp; do
   target="$(basename "$source" .cpp)"
   name="${target%_fuzz}"
   if [[ $# -gt 0 && " $* " != *" $name "* ]]; then continue; fi
-  ninja -C "$build" "$target" >/dev/null
+  if ! ninja -C "$build" "$target" >"$build/last-build.log" 2>&1; then
+    tail -40 "$build/last-build.log"
+    echo "building $target failed"
+    exit 1
+  fi
   scratch="$(mktemp -d)"
   mkdir -p "$scratch/corpus" "$scratch/artifacts" "fuzz/corpus/$name"
   echo "fuzzing $name for ${seconds}s"

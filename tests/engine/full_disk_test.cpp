@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "engine/record_file.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/peer_support.h"
 
@@ -98,6 +99,36 @@ TEST_P(FullDisk, AppendsKeepWholeRecordsOnDiskAndTheRestForTheRetry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CutAfter, FullDisk, ::testing::Values(0u, 99u, 150u, 899u, 999u));
+
+// A file whose close failed stays in its slot until the slot is given to another file; then it is
+// let go without writing, so that nothing can later write its waiting records into a file of that
+// name made anew, and its pool entry is free again.
+TEST(FullDiskSlots, OpeningAnotherFileInTheSlotLetsGoOfOneThatCouldNotBeClosed) {
+  ResidentEngine e(disk_of(4000 + kHeaderBytes + 1 + 1500));
+  e.write_host_bytes('D', "FILLER", std::string(4000, 'f'));
+  ASSERT_EQ(e.create("D:\\FULL.DBF", {field("TEXT", 'C', 99)}), 0);
+  ASSERT_EQ(e.create("C:\\OTHER.DBF", {field("TEXT", 'C', 99)}), 0);
+  int16_t s = -1;
+  OpenDataFile(e.pc(), s, 0, "D:\\FULL.DBF");
+  for (uint32_t n = 1; n <= 20 && s == 0; ++n) {
+    e.put(e.record_buffer(0), record_text(n));
+    InsertRecord(e.pc(), s, 0, static_cast<uint16_t>(n));
+  }
+  ASSERT_EQ(s, 4);
+  CloseDataFile(e.pc(), s, 0);
+  ASSERT_EQ(s, 4);
+  const std::string left = e.host_bytes('D', "FULL.DBF");
+  OpenDataFile(e.pc(), s, 0, "C:\\OTHER.DBF");
+  ASSERT_EQ(s, 0);
+  int in_use = 0;
+  for (const engine::DataFileControl& c : engine::resident_engine(e.pc())->records->entries) {
+    if (c.buffer_state != engine::kEntryFree) ++in_use;
+  }
+  EXPECT_EQ(in_use, 1);
+  std::filesystem::remove(e.host_file('D', "FILLER"));
+  engine::close_all_engine_files(e.pc());
+  EXPECT_EQ(e.host_bytes('D', "FULL.DBF"), left);
+}
 
 // A file left by a full disk is one that other programs read: every record counted is there.
 TEST(FullDiskPeers, DbfreadReadsTheFileAFullDiskLeft) {

@@ -178,17 +178,6 @@ TEST(ExportFlow, EmptyDatabaseGivesTheErrorScreenAndTheMainMenu) {
   EXPECT_EQ(rig.main_menu_starts, 1);
 }
 
-TEST(ExportFlow, FormatsNotBuiltYetShowANoticeAndReturnToTheMenu) {
-  ExportRig rig("M{Enter}{Esc}");
-  rig.Build("PEOPLE", kPeople, PeopleRows(3));
-  rig.Open("PEOPLE");
-  rig.Run();
-  ASSERT_EQ(rig.snapshots().size(), 3u);
-  EXPECT_TRUE(ScreenHas(rig.snapshots()[1], "Export to a Multimate Secondary Document is not available yet."));
-  EXPECT_TRUE(ScreenHas(rig.snapshots()[2], "D a t a   E x p o r t   M e n u"));
-  EXPECT_EQ(rig.main_menu_starts, 1);
-}
-
 TEST(ExportFlow, DisketteSystemAsksForTheDisksAroundTheTransfer) {
   ExportRig rig("C{Enter}{Enter}{F10}{F3}{F10}{F10}{Enter}{Enter}", ExportRigOptions{{'A', 'C'}, {}, std::nullopt});
   rig.Build("PEOPLE", kPeople, PeopleRows(2));

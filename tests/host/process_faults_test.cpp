@@ -58,6 +58,14 @@ Shape shape_of(const std::string& b) {
   return s;
 }
 
+// The record count of a record file's header (its first 8 bytes are enough).
+uint32_t header_count(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string head(8, '\0');
+  if (!in.read(head.data(), 8)) return 0;
+  return le(head, 4, 4);
+}
+
 class Package {
  public:
   Package() {
@@ -132,7 +140,7 @@ bool growing_past(const fs::path& file, uintmax_t bytes) {
 TEST(KilledImport, DuringTheTransferTheCountIsBehindAndTheMenuOffersTheRest) {
   Package p;
   const pid_t child = p.start(kImportKeys);
-  ASSERT_TRUE(wait_until([&] { return growing_past(p.database(), 3'000'000); }));
+  ASSERT_TRUE(wait_until([&] { return growing_past(p.database(), 2'000'000); }));
   const int status = end_with(child, SIGKILL);
   ASSERT_TRUE(WIFSIGNALED(status));
   const std::string killed = file_bytes(p.database());
@@ -171,7 +179,7 @@ TEST(KilledImport, AtTransferCompleteEveryRecordIsCounted) {
   // test finds the count on disk and kills it (no snapshots, so the keys go by quickly).
   const std::string keys = std::string(kImportKeys).substr(0, std::string(kImportKeys).rfind("{Enter}"));
   const pid_t child = p.start(keys + std::string(3'000'000, 'x'), false);
-  ASSERT_TRUE(wait_until([&] { return shape_of(file_bytes(p.database())).count == kRows; }));
+  ASSERT_TRUE(wait_until([&] { return header_count(p.database()) == kRows; }));
   ASSERT_TRUE(WIFSIGNALED(end_with(child, SIGKILL)));
   const Shape left = shape_of(file_bytes(p.database()));
   EXPECT_EQ(left.count, static_cast<uint32_t>(kRows));
@@ -186,7 +194,7 @@ TEST(StoppedImport, SignalsEndTheHeadlessRunWithEveryRecordWrittenAndCounted) {
     SCOPED_TRACE(signal_number);
     Package p;
     const pid_t child = p.start(kImportKeys);
-    ASSERT_TRUE(wait_until([&] { return growing_past(p.database(), 3'000'000); }));
+    ASSERT_TRUE(wait_until([&] { return growing_past(p.database(), 2'000'000); }));
     const int status = end_with(child, signal_number);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), kExitFailure);

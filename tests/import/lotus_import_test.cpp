@@ -95,15 +95,32 @@ TEST(LotusImport, ACellOutsideTheDimensionsShowsTheErrorScreenAndKeepsTheRowsBef
   EXPECT_EQ(rig.shared.database_name, "OLD");  // the error screen leads back with the old database
 }
 
-TEST(LotusImport, AFileWithoutDimensionsEndsOnTheErrorScreenBeforeAnyDatabaseIsMade) {
-  ImportRig rig("LA{F10}{Enter}{F10}{Enter}");
-  rig.write_data("TEXT.WKS", "This is no worksheet at all.\r\n");
-  rig.run();
-  const int error = rig.first_showing("Negative row/col count Error in Worksheet file.");
-  ASSERT_GE(error, 0);
-  EXPECT_NE(rig.snapshots()[static_cast<size_t>(error)].find("[offset:"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(rig.data_folder() / "TEXT.DBF"));
-  EXPECT_EQ(rig.rig.started, (std::vector<std::string>{"KVMAIN"}));
+TEST(LotusImport, ADamagedFileEndsOnTheErrorScreenBeforeAnyDatabaseIsMade) {
+  const std::string good = Parts();
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"a text, no worksheet", "This is no worksheet at all.\r\n", "Negative row/col count Error in Worksheet file."},
+      {"cut short inside a record", good.substr(0, good.size() - 9), "File cut short Error in Worksheet file."},
+      {"a label without its cell header", Bof() + Dimensions(0, 0, 0, 0) + Record(15, "\xff\x01") + Eof(),
+       "Record too short Error in Worksheet file."},
+      {"last row before the first", Bof() + Dimensions(0, 4, 0, 1) + Label(0, 4, "x") + Eof(),
+       "Negative row/col count Error in Worksheet file."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImportRig rig("LA{F10}{Enter}{F10}{Enter}");
+    rig.write_data("BAD.WKS", c.bytes);
+    rig.run();
+    const int error = rig.first_showing(c.message);
+    ASSERT_GE(error, 0);
+    EXPECT_NE(rig.snapshots()[static_cast<size_t>(error)].find("[offset:"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(rig.data_folder() / "BAD.DBF"));
+    EXPECT_EQ(rig.rig.started, (std::vector<std::string>{"KVMAIN"}));
+    EXPECT_EQ(rig.shared.database_name, "OLD");
+  }
 }
 
 std::string PublicFixture(const std::string& name) {

@@ -37,7 +37,7 @@ TEST(LotusRoundTrip, ExportedFromTheMainMenuAndImportedBack) {
   ASSERT_TRUE(std::filesystem::exists(rig.sample() / "CUSTOMER.WK1"));
   EXPECT_EQ(std::filesystem::file_size(rig.sample() / "CUSTOMER.WK1") % 512, 0u);
   ASSERT_TRUE(std::filesystem::exists(rig.sample() / "CUSTBACK.DBF"));
-  const std::vector<std::string> records = RecordTexts(file_bytes(rig.sample() / "CUSTBACK.DBF"));
+  const std::vector<std::string> records = RecordTexts(file_text(rig.sample() / "CUSTBACK.DBF"));
   ASSERT_EQ(records.size(), 12u);
   // In the order of the primary index, CUSTNAME. NAME C14, CITY C7, BALANCE N7.2, JOINED D8,
   // ACTIVE C1 (F3 selects every field but the memo).

@@ -47,6 +47,14 @@ TEST(PellmarkImport, Version1CountsTheWholeRecordsOfTheDataFile) {
   EXPECT_EQ(rig.records("ADRESS").records.size(), 2u);
 }
 
+TEST(PellmarkImport, Version1WithoutAWholeRecordIsRefused) {
+  ImportRig rig("AA{F10}{Enter}{Enter}{F10}{Esc}{Esc}{Esc}{Esc}");
+  write_adress(rig, 5, "Brown");
+  rig.run();
+  EXPECT_GE(rig.first_showing("ADRESS does not contain any records !!!"), 0);
+  EXPECT_FALSE(std::filesystem::exists(rig.data_folder() / "ADRESS.DBF"));
+}
+
 TEST(PellmarkImport, DataFilesLongerThan64KBLoseNoRecord) {
   // 4,000 records of 24 bytes: the data file is read in pieces, none of them as long as 64 KB.
   std::string data;

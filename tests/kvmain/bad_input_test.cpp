@@ -17,13 +17,13 @@ void write_bytes(const fs::path& path, const std::string& bytes) { std::ofstream
 
 // Puts `name` into the third index-name field of CUSTOMER.DRF.
 void list_third_index(MenuRig& rig, const std::string& name) {
-  std::string drf = file_bytes(rig.sample() / "CUSTOMER.DRF");
+  std::string drf = file_text(rig.sample() / "CUSTOMER.DRF");
   drf.replace(32, 8, (name + "        ").substr(0, 8));
   write_bytes(rig.sample() / "CUSTOMER.DRF", drf);
 }
 
 void make_big_database(MenuRig& rig) {
-  std::string dbf = file_bytes(rig.sample() / "PARTS.DBF");
+  std::string dbf = file_text(rig.sample() / "PARTS.DBF");
   const uint32_t count = 70000;
   for (int i = 0; i < 4; ++i) dbf[static_cast<size_t>(4 + i)] = static_cast<char>(count >> (8 * i));
   write_bytes(rig.sample() / "BIG.DBF", dbf);
@@ -84,8 +84,8 @@ TEST(MainMenuBadInput, EachFaultIsReportedOnRow24AndTheMenuStaysUsable) {
     SCOPED_TRACE(c.what);
     MenuRig rig(c.keys, {c.database, 0});
     if (c.setup) c.setup(rig);
-    const std::string dbf = file_bytes(rig.sample() / "CUSTOMER.DBF");
-    const std::string drf = file_bytes(rig.sample() / "CUSTOMER.DRF");
+    const std::string dbf = file_text(rig.sample() / "CUSTOMER.DBF");
+    const std::string drf = file_text(rig.sample() / "CUSTOMER.DRF");
     rig.run();
     EXPECT_TRUE(rig.ended_at_dos);
     const int shown = rig.find_wait(c.message);
@@ -98,8 +98,8 @@ TEST(MainMenuBadInput, EachFaultIsReportedOnRow24AndTheMenuStaysUsable) {
     EXPECT_EQ(rig.row(static_cast<size_t>(shown), 24).substr(0, std::string(c.message).size()), c.message);
     EXPECT_EQ(rig.row(static_cast<size_t>(shown), 25).substr(0, 23), "Press Enter to Continue");
     EXPECT_EQ(rig.exports.size(), 0u);
-    EXPECT_EQ(file_bytes(rig.sample() / "CUSTOMER.DBF"), dbf);
-    EXPECT_EQ(file_bytes(rig.sample() / "CUSTOMER.DRF"), drf) << "the description file was changed";
+    EXPECT_EQ(file_text(rig.sample() / "CUSTOMER.DBF"), dbf);
+    EXPECT_EQ(file_text(rig.sample() / "CUSTOMER.DRF"), drf) << "the description file was changed";
   }
 }
 
@@ -119,7 +119,7 @@ TEST(MainMenuBadInput, FailedSelectionKeepsTheCurrentDatabase) {
 // then says why the rest is missing.
 TEST(MainMenuBadInput, BrowseOfATruncatedDatabaseShowsWhatCanBeRead) {
   MenuRig rig("B{Enter}{Esc}Q", {"CUT", 0});
-  const std::string parts = file_bytes(rig.sample() / "PARTS.DBF");
+  const std::string parts = file_text(rig.sample() / "PARTS.DBF");
   const size_t header = static_cast<uint8_t>(parts[8]) | static_cast<size_t>(static_cast<uint8_t>(parts[9])) << 8;
   const size_t record = static_cast<uint8_t>(parts[10]) | static_cast<size_t>(static_cast<uint8_t>(parts[11])) << 8;
   write_bytes(rig.sample() / "CUT.DBF", parts.substr(0, header + 3 * record));

@@ -38,7 +38,7 @@ TEST(MainMenuFlow, SelectDatabaseOpensItWithItsIndexesAndQuitWritesTheSiteFile) 
   const size_t menu = rig.snapshots().size() - 1;
   EXPECT_TRUE(matches_golden(rig.snapshots()[menu], "kvmain/menu_customer"));
 
-  const std::string site = file_bytes(rig.korvan() / "KV.CFG");
+  const std::string site = file_text(rig.korvan() / "KV.CFG");
   ASSERT_EQ(site.size(), 256u);
   EXPECT_EQ(site.substr(0, 2), "C:");
   EXPECT_EQ(site.substr(2, 64), "\\KORVAN\\SAMPLE\\" + std::string(49, ' '));
@@ -57,7 +57,7 @@ TEST(MainMenuFlow, SelectDatabaseMovesToAnotherDirectoryWithF4) {
   ASSERT_GE(empty, 0);
   EXPECT_EQ(rig.row(static_cast<size_t>(empty), 3).substr(0, 24), "Drive/Path : C:\\KORVAN\\ ");
   EXPECT_GE(rig.find_wait("Database      : CUSTOMER (C:\\KORVAN\\SAMPLE\\)"), 0);
-  EXPECT_EQ(file_bytes(rig.korvan() / "KV.CFG").substr(2, 15), "\\KORVAN\\SAMPLE\\");
+  EXPECT_EQ(file_text(rig.korvan() / "KV.CFG").substr(2, 15), "\\KORVAN\\SAMPLE\\");
 }
 
 TEST(MainMenuFlow, ExportReceivesTheOpenDatabaseAndTheMenuContinuesAfterIt) {
@@ -100,7 +100,7 @@ TEST(MainMenuFlow, ImportLeavesANewDatabaseThatBecomesCurrent) {
   ASSERT_GE(browse, 0);
   EXPECT_EQ(rig.row(static_cast<size_t>(browse), 4).substr(0, 23), "Record  ITEM       QTY ");
   EXPECT_EQ(rig.row(static_cast<size_t>(browse), 6).substr(0, 23), "     2  nuts        400");
-  EXPECT_EQ(file_bytes(rig.korvan() / "KV.CFG").substr(66, 8), "NEWDB   ");
+  EXPECT_EQ(file_text(rig.korvan() / "KV.CFG").substr(66, 8), "NEWDB   ");
 }
 
 TEST(MainMenuFlow, NewIndexOrdersBrowseAndExportAndJoinsTheDescription) {
@@ -119,7 +119,7 @@ TEST(MainMenuFlow, NewIndexOrdersBrowseAndExportAndJoinsTheDescription) {
   EXPECT_EQ(rig.exports[0].index_names.back(), "CITYNAME");
   EXPECT_EQ(rig.exports[0].index_number, 3);
   EXPECT_EQ(rig.exports[0].primary_walk, std::vector<uint16_t>(order.begin(), order.end()));
-  EXPECT_EQ(file_bytes(rig.sample() / "CUSTOMER.DRF").substr(16, 24), "CUSTNAMEJOINED  CITYNAME");
+  EXPECT_EQ(file_text(rig.sample() / "CUSTOMER.DRF").substr(16, 24), "CUSTNAMEJOINED  CITYNAME");
 }
 
 TEST(MainMenuFlow, FindWritesTheSearchListInPrimaryOrder) {
@@ -130,7 +130,7 @@ TEST(MainMenuFlow, FindWritesTheSearchListInPrimaryOrder) {
   ASSERT_GE(found, 0);
   EXPECT_TRUE(matches_golden(rig.snapshots()[static_cast<size_t>(found)], "kvmain/find_result"));
   // CUSTNAME order: Brandt (4, deleted), Dubois (9, deleted), Ortega (1).
-  EXPECT_EQ(file_bytes(rig.sample() / "CUSTOMER.SLT"), std::string("\3\0\4\0\t\0\1\0", 8));
+  EXPECT_EQ(file_text(rig.sample() / "CUSTOMER.SLT"), std::string("\3\0\4\0\t\0\1\0", 8));
   ASSERT_EQ(rig.exports.size(), 1u);
   EXPECT_EQ(rig.exports[0].search_state, 1);
   EXPECT_GE(rig.find_wait("Search list   : 3 records, in use"), 0);

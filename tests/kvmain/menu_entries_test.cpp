@@ -34,7 +34,7 @@ TEST(MainMenuEntries, OpeningAnIndexFileAddsItToTheDatabase) {
   EXPECT_EQ(rig.exports[0].index_names, (std::vector<std::string>{"CUSTNAME", "JOINED", "CITY"}));
   EXPECT_EQ(rig.exports[0].index_number, 3);
   EXPECT_EQ(rig.exports[0].primary_walk, (std::vector<uint16_t>{6, 12, 1, 4, 9, 2, 7, 5, 11, 10, 8, 3}));
-  EXPECT_EQ(file_bytes(rig.sample() / "CUSTOMER.DRF").substr(32, 8), "CITY    ");
+  EXPECT_EQ(file_text(rig.sample() / "CUSTOMER.DRF").substr(32, 8), "CITY    ");
 }
 
 TEST(MainMenuEntries, AnIndexOfAnotherDatabaseIsRefused) {
@@ -44,16 +44,16 @@ TEST(MainMenuEntries, AnIndexOfAnotherDatabaseIsRefused) {
   EXPECT_GE(rig.find_wait("PARTNO.NDX does not fit this database: Unknown field name at position 1"), 0);
   ASSERT_EQ(rig.exports.size(), 1u);
   EXPECT_EQ(rig.exports[0].index_count, 2);
-  EXPECT_EQ(file_bytes(rig.sample() / "CUSTOMER.DRF").substr(32, 8), std::string(8, ' '));
+  EXPECT_EQ(file_text(rig.sample() / "CUSTOMER.DRF").substr(32, 8), std::string(8, ' '));
 }
 
 TEST(MainMenuEntries, AnIndexFileThatExistsIsReplacedOnlyWhenTheUserAgrees) {
   MenuRig rig("XCpartno{Enter}NAME{F10}N{Enter}{F10}YEQ", {"CUSTOMER", 0});
-  const std::string parts_index = file_bytes(rig.sample() / "PARTNO.NDX");
+  const std::string parts_index = file_text(rig.sample() / "PARTNO.NDX");
   bool checked = false;
   rig.at_wait(15, [&] {  // the refusal after "N", before F10 asks again
     checked = rig.screen().find("Choose another name for the index") != std::string::npos;
-    EXPECT_EQ(file_bytes(rig.sample() / "PARTNO.NDX"), parts_index) << "replaced after No";
+    EXPECT_EQ(file_text(rig.sample() / "PARTNO.NDX"), parts_index) << "replaced after No";
   });
   rig.run();
   ASSERT_TRUE(rig.ended_at_dos);
@@ -137,7 +137,7 @@ TEST(SampleData, HoldsEveryKindOfFieldDeletedRecordsMemosAndADelimitedFile) {
   EXPECT_EQ(memo_text, "Pays by the tenth of each month.\x1a\x1a" + std::string(1, '\0'));
   client::CloseMemoFile(pc, status, 0);
   client::CloseDataFile(pc, status, 0);
-  const std::string orders = file_bytes(rig.sample() / "ORDERS.ASC");
+  const std::string orders = file_text(rig.sample() / "ORDERS.ASC");
   EXPECT_EQ(orders.substr(0, 56), "\"ORDERNO\",\"CUSTOMER\",\"PARTNO\",\"QTY\",\"AMOUNT\",\"ORDERED\"\r\n");
   EXPECT_EQ(std::count(orders.begin(), orders.end(), '\n'), 9);
 }
