@@ -74,6 +74,38 @@ ParsedDate parse_date(std::string_view text, int current_year) {
   return result;
 }
 
+namespace {
+
+// The value of the up to two digits at `at`, which moves past them and the separator after them.
+int leading_group(std::string_view text, size_t& at) {
+  int value = 0;
+  for (int digits = 0; digits < 2 && at < text.size() && text[at] >= '0' && text[at] <= '9'; ++digits)
+    value = value * 10 + (text[at++] - '0');
+  ++at;
+  return value;
+}
+
+// A stored date (YYYYMMDD) that names a day of the calendar, with a month and day the text gave.
+bool is_calendar_date(std::string_view text, const std::string& stored) {
+  size_t at = 0;
+  const int month = leading_group(text, at);
+  const int day = leading_group(text, at);
+  if (month < 1 || month > 12 || day < 1 || stored.size() != 8) return false;
+  const int year = std::stoi(stored.substr(0, 4));
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int last = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+  return year >= 1 && day <= last && stored.substr(4, 2) == (month < 10 ? "0" : "") + std::to_string(month);
+}
+
+}  // namespace
+
+ParsedDate parse_calendar_date(std::string_view text, int current_year) {
+  ParsedDate result = parse_date(text, current_year);
+  if (result.error == 0 && !is_calendar_date(text, result.stored)) result = ParsedDate{6, {}, 0};
+  return result;
+}
+
 ParsedDate parse_date_compact(std::string_view text, int current_year) {
   std::string packed(text);
   packed.erase(std::remove(packed.begin(), packed.end(), ' '), packed.end());

@@ -33,6 +33,10 @@ struct ParsedDate {
 // month (2/30/88 is 19880230).
 ParsedDate parse_date(std::string_view text, int current_year);
 
+// parse_date for a date that must name a day of the calendar: a text whose month or day is missing
+// or 0, or whose day its month does not have (2/30/88, 2/29/87), is error 6 instead of a stored date.
+ParsedDate parse_calendar_date(std::string_view text, int current_year);
+
 // parse_date after removing every blank, with error 2 instead of 6 and without the day number; a
 // text with nothing but blanks gives the blank date.
 ParsedDate parse_date_compact(std::string_view text, int current_year);

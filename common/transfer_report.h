@@ -16,6 +16,8 @@ namespace kv::common {
 
 struct TransferReport {
   int32_t records_written = 0;
+  int64_t characters_replaced = 0;  // characters of the source the character set lacks (a note too)
+  int64_t records_left_out = 0;    // of those, records the format had no room for (counted in a note too)
   std::vector<std::string> notes;  // one screen line each, at most 78 characters
 
   void note(std::string line) { notes.push_back(std::move(line)); }

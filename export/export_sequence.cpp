@@ -35,6 +35,12 @@ bool ChooseOutputFile(ExportSession& x, ExportFormat& format) {
 
 ScreenEnd CountRecords(ExportSession& x) {
   if (RangeScreen(x.console, x.walk) == ScreenEnd::kBack) return ScreenEnd::kBack;
+  CountChosenRange(x);
+  if (x.state.RecordCount == 0) ShowNoRecordsInRange(x.console);
+  return ScreenEnd::kContinue;
+}
+
+void CountChosenRange(ExportSession& x) {
   const RangeState& r = x.walk.range;
   ExportState& state = x.state;
   state.RecordCount = r.RangeTotal;
@@ -47,8 +53,6 @@ ScreenEnd CountRecords(ExportSession& x) {
       state.RecordCount = x.walk.CountRange([&](int32_t count) { ShowCount(x.console, count); });
     }
   }
-  if (state.RecordCount == 0) ShowNoRecordsInRange(x.console);
-  return ScreenEnd::kContinue;
 }
 
 int32_t TransferRecords(ExportSession& x, ExportFormat& format) {

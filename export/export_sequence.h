@@ -39,6 +39,10 @@ void RunExportSequence(ExportSession& x, ExportFormat& format);
 // The Range screen and the count pass; kBack after Esc on the Range screen. Sets `RecordCount`.
 ScreenEnd CountRecords(ExportSession& x);
 
+// The count of the range the walk is positioned at (`RecordCount`): the range's own count, or the
+// count pass when the format needs the exact count and the range is not all the records by number.
+void CountChosenRange(ExportSession& x);
+
 // Creates the output file, writes header, records and trailer, and closes the file; returns the
 // number of records written (also after Esc), which the report holds too.
 int32_t TransferRecords(ExportSession& x, ExportFormat& format);

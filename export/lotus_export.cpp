@@ -75,6 +75,7 @@ void LotusExport::write_trailer(TransferRecord& record) {
                        common::count_text(formats::kLotusMaxMemoText) + " characters, the longest label written");
   }
   if (writer_->RowsLeftOut() == 0) return;
+  record.report.records_left_out += writer_->RowsLeftOut();
   record.report.note("Written " + common::count_text(writer_->RowsWritten()) + ", left out " +
                      common::count_text(writer_->RowsLeftOut()) + ": a worksheet holds no more than " +
                      common::count_text(formats::kLotusMaxDataRows) + " rows.");

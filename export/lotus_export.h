@@ -30,6 +30,10 @@ class LotusExport final : public ExportFormat {
 
   // The kind written, as chosen on the version menu (1-2-3 version 2 until then).
   const formats::LotusVersion& version() const { return formats::kLotusVersions[version_]; }
+  // The kind chosen without the menu: the index of `formats::kLotusVersions` (kept when out of range).
+  void set_version(size_t index) {
+    if (index < formats::kLotusVersions.size()) version_ = index;
+  }
 
  private:
   size_t version_ = 1;

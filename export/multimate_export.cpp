@@ -80,6 +80,7 @@ void MultimateExport::write_record(TransferRecord& record) {
 
 void MultimateExport::write_trailer(TransferRecord& record) {
   if (writer_ && writer_->RecordsLeftOut() > 0) {
+    record.report.records_left_out += static_cast<int64_t>(writer_->RecordsLeftOut());
     record.report.note(common::count_text(static_cast<int64_t>(writer_->RecordsLeftOut())) +
                        " records beyond the count of the document were left out.");
   }

@@ -85,6 +85,7 @@ void PfsExport::write_trailer(TransferRecord& record) {
   file_->close();
   const formats::PfsWriteReport& r = writer_->report();
   if (r.records_left_out > 0) {
+    record.report.records_left_out += r.records_left_out;
     record.report.note(common::count_text(r.records_left_out) + " records left out: the PFS file has no room for more");
   }
   if (r.values_changed > 0) {

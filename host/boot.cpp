@@ -11,6 +11,7 @@
 
 #include "engine/kvrti.h"
 #include "host/command_line.h"
+#include "host/convert_command.h"
 #include "host/home.h"
 #include "host/package_programs.h"
 #include "platform/dos/batch_runner.h"
@@ -153,6 +154,9 @@ int run_machine(const Options& o, pc::Machine& pc, pc::FrontEnd& front, std::ost
 }  // namespace
 
 int run_korvane(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (!args.empty() && args.front() == "convert") {
+    return run_convert(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+  }
   try {
     Options o = parse_command_line(args);
     if (o.help) {

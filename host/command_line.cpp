@@ -291,6 +291,7 @@ Options parse_command_line(const std::vector<std::string>& args) {
 
 std::string usage_text() {
   return "usage: korvane [OPTIONS] [PROGRAM [ARGUMENTS...]]\n"
+         "       korvane convert [OPTIONS] INPUT... OUTPUT   (see korvane convert --help)\n"
          "  --home DIR            the default drive set lives here (default: $KORVANE_HOME, else\n"
          "                        $XDG_DATA_HOME/korvane, else ~/.local/share/korvane)\n"
          "  --drive X=DIR[:ro][:SIZE]  map drive X: to DIR (repeatable); several diskettes: X=DIR1,DIR2,...;\n"

@@ -106,6 +106,11 @@ void FixWidthsByType(FieldTable& table) {
   }
 }
 
+void FinishExamination(FieldTable& table) {
+  table.FieldCount = std::min(table.FieldCount, kMaxFields);
+  FixWidthsByType(table);
+}
+
 bool NormaliseNames(FieldTable& table) {
   bool ran_out = false;
   for (int n = 1; n <= table.FieldCount; ++n) {

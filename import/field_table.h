@@ -64,6 +64,9 @@ void NoteExaminedValue(FieldTable& table, int column, std::string_view value, bo
 // "D" rows get width 8, "L" rows width 1.
 void FixWidthsByType(FieldTable& table);
 
+// After a reader's examination: FieldCount at most kMaxFields, then `FixWidthsByType`.
+void FinishExamination(FieldTable& table);
+
 // Names made valid and unique, rows 1..FieldCount in order; see field_table.cpp. Returns true when
 // the suffix characters ran out for some name (the caller beeps).
 bool NormaliseNames(FieldTable& table);

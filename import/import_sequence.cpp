@@ -82,8 +82,7 @@ void run_import(ImportProgram& p, ImportFormat& format) {
           step = Step::kSource;
           break;
         }
-        p.table().FieldCount = std::min(p.table().FieldCount, kMaxFields);
-        FixWidthsByType(p.table());
+        FinishExamination(p.table());
         from_examination = true;
         step = Step::kAdjust;
         break;

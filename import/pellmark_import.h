@@ -30,6 +30,8 @@ class PellmarkImport final : public ImportFormat {
   void set_up(ImportProgram& p) override;
   SourceDialogText dialog_text() const override;
   ScreenEnd select_source(ImportProgram& p) override;
+  // The version chosen without the menu: 1 or 2 (anything else leaves the menu to ask).
+  void set_version(int version) { version_ = version == 1 || version == 2 ? version : 0; }
   bool examine(ImportProgram& p) override;
   bool open_for_transfer(ImportProgram& p) override;
   void transfer(ImportProgram& p) override;

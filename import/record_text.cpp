@@ -48,30 +48,6 @@ std::string typed_value(const FieldRow& row, std::string_view value, ValueLosses
   }
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The value of the up to two digits at `at`, which moves past them and the separator after them.
-int leading_group(std::string_view text, size_t& at) {
-  int value = 0;
-  for (int digits = 0; digits < 2 && at < text.size() && is_digit(text[at]); ++digits)
-    value = value * 10 + (text[at++] - '0');
-  ++at;
-  return value;
-}
-
-// A stored date (YYYYMMDD) that names a day of the calendar, with a month and day the text gave.
-bool is_calendar_date(std::string_view text, const std::string& stored) {
-  size_t at = 0;
-  const int month = leading_group(text, at);
-  const int day = leading_group(text, at);
-  if (month < 1 || month > 12 || day < 1) return false;
-  const int year = std::stoi(stored.substr(0, 4));
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const int last = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-  return year >= 1 && day <= last && stored.substr(4, 2) == (month < 10 ? "0" : "") + std::to_string(month);
-}
-
 }  // namespace
 
 // Every value is fitted to the row's width at the end, so that a record always has the length the
@@ -108,10 +84,8 @@ void note_losses(common::TransferReport& report, const ValueLosses& losses) {
 std::string imported_date(std::string_view text, int current_year, ValueLosses* losses) {
   const std::string trimmed = common::trim(std::string(text));
   if (trimmed.empty()) return {};
-  const common::ParsedDate date = common::parse_date(trimmed, current_year);
-  // The parser makes a missing or 0 month or day a 1 and takes any day up to 99: such a text is no
-  // date, and neither is a day its month does not have.
-  if (date.error == 0 && date.stored.size() == 8 && is_calendar_date(trimmed, date.stored)) return date.stored;
+  const common::ParsedDate date = common::parse_calendar_date(trimmed, current_year);
+  if (date.error == 0) return date.stored;
   if (losses != nullptr) ++losses->dates_replaced;
   return {};
 }

@@ -85,6 +85,7 @@ std::unique_ptr<TextSource> OpenTextSource(ImportProgram& p) {
 
 void note_replaced_characters(common::TransferReport& report, int64_t replaced) {
   if (replaced == 0) return;
+  report.characters_replaced += replaced;
   report.note(common::count_text(replaced) + (replaced == 1 ? " character" : " characters") +
               " of the UTF-8 file that code page 437 lacks stored as \"?\"");
 }

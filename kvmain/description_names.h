@@ -4,6 +4,8 @@
 //   offset  size    meaning here
 //   16      5 x 8   the names of the database's indexes (index file name without ".NDX"), blank
 //                   when unused; index k of the database is the k-th name that is in use
+//   56      2       the primary index: -1 = record numbers, f = the index named in name field f
+//                   (1..5); 0 (a new description) or a field not in use: the first index
 //   58      2       carried in the shared block as description_value_58
 //   60      2       carried as description_value_60
 //   84      5 x 1   carried as description_value_84 .. description_value_88
@@ -37,6 +39,7 @@ struct Description {
   bool exists = false;
   std::array<std::string, kIndexNameFields> index_names{};  // trimmed; empty = unused
   std::array<bool, kIndexNameFields> field_free{};          // the field is blank and may be used
+  int16_t primary_field = 0;                                // offset 56
   int16_t value_58 = 1;
   int16_t value_60 = 1;
   std::string values_84 = "     ";  // offsets 84..88
@@ -53,5 +56,15 @@ void carry_description_values(const Description& d, common::SharedBlock& shared)
 // written.
 Outcome add_index_name(pc::Machine& pc, const common::SharedBlock& shared, common::BasicFiles& files,
                        std::string_view database, std::string_view index_name);
+
+// Blanks the name field that holds `index_name` (the remembered primary index goes back to the
+// first index when it was that index); nothing changes when no field holds it.
+Outcome remove_index_name(pc::Machine& pc, const common::SharedBlock& shared, common::BasicFiles& files,
+                          std::string_view database, std::string_view index_name);
+
+// Remembers `index_name` as the primary index (empty: record numbers; a name in no field: the
+// first index).
+Outcome remember_primary(pc::Machine& pc, const common::SharedBlock& shared, common::BasicFiles& files,
+                         std::string_view database, std::string_view index_name);
 
 }  // namespace kv::kvmain

@@ -7,6 +7,7 @@
 #include "client/far_blocks.h"
 #include "client/far_memory.h"
 #include "common/text_utils.h"
+#include "kvmain/index_check.h"
 #include "platform/invariant.h"
 
 namespace kv::kvmain {
@@ -92,6 +93,53 @@ Outcome IndexSet::create(CurrentDatabase& database, const IndexPlan& plan, const
   entries_.push_back(OpenIndexEntry{plan.name, plan.expression, plan.compiled});
   publish();
   return {};
+}
+
+Outcome IndexSet::check(int k, CurrentDatabase& database) const {
+  return check_index(pc_, shared_, database, entry(k), slot_of(k), key_segment_);
+}
+
+// Opens the file of index k in its slot again, with the key buffer.
+Outcome IndexSet::reopen(int k) {
+  const std::string& name = entry(k).name;
+  int16_t status = 0;
+  client::OpenIndex(pc_, status, slot_of(k), data_file_name(shared_, name, ".NDX"));
+  if (status != 0) return Outcome::failed("Cannot open " + name + ".NDX: " + engine_reason(pc_, shared_));
+  client::SetKeyBuffer(pc_, status, slot_of(k), key_segment_);
+  return {};
+}
+
+Outcome IndexSet::rebuild(int k, CurrentDatabase& database, const IndexProgress& progress) {
+  const OpenIndexEntry& e = entry(k);
+  const IndexPlan plan{e.name, e.expression, e.compiled};
+  int16_t status = 0;
+  client::CloseIndex(pc_, status, slot_of(k));
+  Outcome built = build_index(pc_, shared_, database, plan, slot_of(k), key_segment_, progress);
+  if (built.ok()) return built;
+  Outcome reopened = reopen(k);
+  if (!reopened.ok()) {
+    remove(k);
+    return Outcome::failed(built.message + "; " + reopened.message);
+  }
+  return built;
+}
+
+void IndexSet::remove(int k) {
+  int16_t status = 0;
+  for (int j = k; j <= count(); ++j) client::CloseIndex(pc_, status, slot_of(j));
+  const int primary = shared_.index_number;
+  entries_.erase(entries_.begin() + (k - 1));
+  shared_.index_number = static_cast<int16_t>(primary == k ? 0 : primary > k ? primary - 1 : primary);
+  for (int j = k; j <= count();) {
+    if (reopen(j).ok()) {
+      ++j;
+      continue;
+    }
+    const int p = shared_.index_number;
+    entries_.erase(entries_.begin() + (j - 1));
+    shared_.index_number = static_cast<int16_t>(p == j ? 0 : p > j ? p - 1 : p);
+  }
+  publish();
 }
 
 void IndexSet::set_primary(int k) {

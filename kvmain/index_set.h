@@ -63,6 +63,14 @@ class IndexSet {
   Outcome open(const std::string& name);
   // Builds a new index (index_builder.h) as the next index.
   Outcome create(CurrentDatabase& database, const IndexPlan& plan, const IndexProgress& progress);
+  // Walks index k against `database` (index_check.h).
+  Outcome check(int k, CurrentDatabase& database) const;
+  // Builds index k again from its expression over the records of `database`. When the build fails
+  // the index file is as it was and stays open in its slot.
+  Outcome rebuild(int k, CurrentDatabase& database, const IndexProgress& progress);
+  // Closes index k and takes it out of the set; the indexes after it move down one slot. The
+  // primary index stays the same index (record numbers when it was index k).
+  void remove(int k);
   // Makes index k (0 = record numbers) the primary index; k beyond count() means the last index.
   void set_primary(int k);
   // Closes every index and frees the key buffer; the shared table is emptied.
@@ -72,6 +80,7 @@ class IndexSet {
 
  private:
   Outcome ensure_key_buffer();
+  Outcome reopen(int k);
   Outcome read_expression(int16_t slot, std::string& expression, int16_t& key_type);
   void publish();
 

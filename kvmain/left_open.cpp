@@ -5,6 +5,7 @@
 #include "client/far_blocks.h"
 #include "kvmain/current_database.h"
 #include "kvmain/index_set.h"
+#include "kvmain/memo_file.h"
 
 namespace kv::kvmain {
 namespace {
@@ -24,6 +25,7 @@ void close_what_was_left(pc::Machine& pc, common::SharedBlock& shared) {
   int16_t status = 0;
   for (int16_t slot = 0; slot < kMaxIndexes; ++slot) client::CloseIndex(pc, status, slot);
   client::CloseDataFile(pc, status, kDataSlot);
+  client::CloseMemoFile(pc, status, kMemoSlot);
   reclaim_all(pc, shared.slot_buffer_a);
   reclaim_all(pc, shared.record_buffer_segment);
   reclaim_all(pc, shared.slot_buffer_c);

@@ -51,7 +51,8 @@ MainMenu::MainMenu(pc::Machine& pc)
       files_(pc),
       exits_(console_, files_),
       database_(pc, shared_),
-      indexes_(pc, shared_) {
+      indexes_(pc, shared_),
+      memos_(pc, shared_) {
   console_.quit_action = [this] { restart(); };
 }
 
@@ -120,12 +121,15 @@ void MainMenu::menu_loop() {
   }
 }
 
-// Opens `name` with the indexes its description names; an index that cannot be opened is left out
-// and reported, the database is still opened. The first index becomes the primary index.
+// Opens `name` with the indexes its description names; an index that cannot be opened, or is out of
+// step and not rebuilt, is left out and reported, the database is still opened. The primary index
+// is the one the description remembers (the first index when it remembers none). Once the file is
+// open, `database_name` names it.
 Outcome MainMenu::open_database(const std::string& name) {
   offer_recovery(name);
   Outcome opened = database_.open(name);
   if (!opened.ok()) return opened;
+  shared_.database_name = name;  // the index checks below name it
   const Description description = read_description(pc_, shared_, files_, name);
   carry_description_values(description, shared_);
   for (const std::string& index : description.index_names) {
@@ -133,7 +137,8 @@ Outcome MainMenu::open_database(const std::string& name) {
     Outcome added = indexes_.open(index);
     if (!added.ok() && problem_.empty()) problem_ = added.message;
   }
-  indexes_.set_primary(indexes_.count() > 0 ? 1 : 0);
+  check_open_indexes();
+  restore_primary(description);
   return {};
 }
 
@@ -158,6 +163,7 @@ void MainMenu::offer_recovery(const std::string& name) {
 }
 
 void MainMenu::close_database() {
+  memos_.close();
   indexes_.close_all();
   database_.close();
 }

@@ -14,6 +14,12 @@
 // survives while its file is still a valid list for the database. `menu_request` 1 (the export
 // program was left on one of its exit paths) becomes a notice.
 //
+// Every index opened with a database, or added to it, is walked against the database first
+// (index_check.h): one that is out of step says why and is rebuilt when the user agrees, or left
+// closed (still listed in the description file) when not. The primary index chosen last is kept in
+// the description file and chosen again when the database is opened (the first index when the file
+// remembers none).
+//
 // Opening a database whose file holds whole records after the ones its header counts (a run that
 // ended without closing it) says so and offers to take them in (record_recovery.h); only the
 // answer Y changes the file.
@@ -32,9 +38,13 @@
 #include "common/chaining.h"
 #include "common/console.h"
 #include "common/shared_block.h"
+#include "kvmain/browse_screen.h"
 #include "kvmain/current_database.h"
+#include "kvmain/description_names.h"
 #include "kvmain/index_set.h"
 #include "kvmain/main_menu_screen.h"
+#include "kvmain/memo_file.h"
+#include "kvmain/record_form.h"
 #include "kvmain/text_form.h"
 
 namespace kv::pc {
@@ -86,7 +96,33 @@ class MainMenu {
   Outcome add_index_to_database(const std::string& name);
   void find();
   Outcome run_search(const std::string& condition);
+
+  // index_actions.cpp
+  Outcome offer_rebuild(int k);
+  void check_open_indexes();
+  void restore_primary(const Description& description);
+  void rebuild_indexes();
+  void drop_index();
+  Outcome rebuild_index(int k);
+  std::string primary_name() const;  // the primary index's name, empty for record numbers
+
+  // record_actions.cpp
+  struct BrowseSession {
+    bool use_list = false;  // the search list, else the primary order
+    BrowsePlace place;
+    uint16_t follow = 0;  // the record the cursor stays on when the order is made again
+  };
   void browse();
+  bool browse_action(BrowseAction action, const BrowseOrder& order, BrowseSession& session);
+  Outcome browse_order(bool use_list, BrowseOrder& order);
+  void edit_records(const BrowseOrder& order, BrowsePlace& place);
+  Outcome load_record(uint16_t record, RecordFormData& data);
+  Outcome write_edit(const RecordFormData& data, RecordEdit& edit);
+  uint16_t append_new();
+  void toggle_deleted(uint16_t record);
+  void pack();
+  uint32_t confirm_pack();
+  bool reopen_after_pack(const std::string& name, const std::vector<std::string>& index_names, int primary);
 
   pc::Machine& pc_;
   common::SharedBlock& shared_;
@@ -95,6 +131,7 @@ class MainMenu {
   common::ProgramExits exits_;
   CurrentDatabase database_;
   IndexSet indexes_;
+  MemoFile memos_;            // open while Browse works on a database with memo fields
   std::string notice_;        // shown on row 22 of the menu until the next choice
   std::string problem_;       // shown on row 24 when the menu is drawn next
   int search_count_ = 0;      // entries of the search list file, while there is one

@@ -22,7 +22,7 @@ constexpr std::array<Entry, 7> kEntries = {{
     {'E', "Export", "Write records of the current database to a file for another program", MenuChoice::kExport},
     {'X', "Index", "Make or open an index of the current database, or choose its primary index", MenuChoice::kIndex},
     {'F', "Find", "Find the records that meet a condition and keep them as the search list", MenuChoice::kFind},
-    {'B', "Browse", "Look through the records of the current database", MenuChoice::kBrowse},
+    {'B', "Browse", "Look through the records; read, change, add, delete and pack them", MenuChoice::kBrowse},
     {'Q', "Quit", "Leave Korvane", MenuChoice::kQuit},
 }};
 

@@ -5,7 +5,6 @@
 #include "common/prompts.h"
 #include "common/text_utils.h"
 #include "expression/expression_evaluator.h"
-#include "kvmain/browse_screen.h"
 #include "kvmain/description_names.h"
 #include "kvmain/file_picker.h"
 #include "kvmain/index_screens.h"
@@ -44,18 +43,6 @@ struct Progress {
   }
 };
 
-// Asks on row 24 whether the index file that is already there may be replaced.
-bool may_replace(common::Console& c, const std::string& file) {
-  common::Screen& s = c.screen;
-  clear_message_rows(c);
-  s.at(24, 1);
-  s.print_in(common::Colour::kBright, 3, file + " exists.  Overwrite existing file  ");
-  c.fld_init = "N";
-  common::ask_yes_no(c);
-  clear_message_rows(c);
-  return c.answer == "Y";
-}
-
 }  // namespace
 
 bool MainMenu::have_database(bool need_records) {
@@ -82,15 +69,24 @@ void MainMenu::index_entry() {
     case IndexChoice::kPrimary:
       if (const int k = primary_index_screen(console_, indexes_); k >= 0) choose_primary(k);
       break;
+    case IndexChoice::kRebuild:
+      rebuild_indexes();
+      break;
+    case IndexChoice::kDrop:
+      drop_index();
+      break;
     case IndexChoice::kNone:
       break;
   }
 }
 
 // The user's choice of the primary index: a search list in use is no longer used.
+// It is remembered in the description file for the next time the database is opened.
 void MainMenu::choose_primary(int k) {
   indexes_.set_primary(k);
   if (shared_.export_search_state == 1) shared_.export_search_state = -1;
+  Outcome remembered = remember_primary(pc_, shared_, files_, shared_.database_name, primary_name());
+  if (!remembered.ok() && problem_.empty()) problem_ = remembered.message;
 }
 
 void MainMenu::create_index() {
@@ -119,7 +115,8 @@ Outcome MainMenu::accept_index(std::vector<FormField>& fields) {
   if (!listed && !has_free_name(description)) {
     return Outcome::failed("The description file of " + shared_.database_name + " has no free index name");
   }
-  if (file_exists(pc_, data_file_name(shared_, name, ".NDX")) && !may_replace(console_, name + ".NDX")) {
+  if (file_exists(pc_, data_file_name(shared_, name, ".NDX")) &&
+      !agrees(console_, name + ".NDX exists.  Overwrite existing file  ")) {
     return Outcome::failed("Choose another name for the index");
   }
   Progress progress{console_, kProgressRow};
@@ -155,17 +152,21 @@ Outcome MainMenu::add_index_to_database(const std::string& name) {
     return Outcome::failed("The description file of " + shared_.database_name + " has no free index name");
   }
   Outcome opened = indexes_.open(name);
+  if (opened.ok()) opened = offer_rebuild(indexes_.count());
   if (!opened.ok()) return opened;
+  if (!listed) {
+    Outcome named = add_index_name(pc_, shared_, files_, shared_.database_name, name);
+    if (!named.ok()) return named;
+  }
   choose_primary(indexes_.count());
-  if (listed) return {};
-  return add_index_name(pc_, shared_, files_, shared_.database_name, name);
+  return {};
 }
 
 void MainMenu::find() {
   if (!have_database(true)) return;
   std::vector<FormField> fields = {
-      {"Condition : ", 6, 8, 1, kExpressionWidth, "A logical expression, such as CITY = \"BOSTON\" .AND. BALANCE > 100",
-       ""},
+      {"Condition : ", 6, 8, 1, kExpressionWidth,
+       "A logical expression, such as UPPER(CITY) = \"BOSTON\" .AND. BALANCE > 100", ""},
   };
   run_form(console_, " F i n d", fields, [this](std::vector<FormField>& f) { return run_search(f[0].text); });
 }
@@ -203,21 +204,6 @@ Outcome MainMenu::run_search(const std::string& condition) {
   console_.screen.at(24, 1);
   common::press_enter(console_);
   return {};
-}
-
-void MainMenu::browse() {
-  if (!have_database(true)) return;
-  std::vector<uint16_t> order;
-  Outcome ordered = record_order(pc_, shared_, order);
-  if (!ordered.ok()) {
-    problem_ = ordered.message;
-    return;
-  }
-  const int k = indexes_.primary();
-  const std::string order_name = k == 0 ? "Record Number" : indexes_.entry(k).name;
-  Outcome shown = browse_screen(console_, order_name, order,
-                                [this](uint16_t record, RecordView& view) { return database_.read(record, view); });
-  if (!shown.ok()) problem_ = shown.message;
 }
 
 }  // namespace kv::kvmain

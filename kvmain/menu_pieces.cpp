@@ -37,6 +37,16 @@ void show_problem(common::Console& c, std::string_view message) {
   s.restore_screen();
 }
 
+bool agrees(common::Console& c, const std::string& question) {
+  clear_message_rows(c);
+  c.screen.at(kMessageRow, 1);
+  c.screen.print_in(common::Colour::kBright, 3, question);
+  c.fld_init = "N";
+  common::ask_yes_no(c);
+  clear_message_rows(c);
+  return c.answer == "Y";
+}
+
 void show_captions(common::Console& c, const std::vector<std::pair<std::string, std::string>>& captions) {
   common::Screen& s = c.screen;
   s.at(kCaptionRow, 1);

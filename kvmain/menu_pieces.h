@@ -22,6 +22,10 @@ void show_problem(common::Console& c, std::string_view message);
 // Blanks rows 24 and 25.
 void clear_message_rows(common::Console& c);
 
+// Asks `question` with "[Y/N] : " on row 24, No when only Enter is pressed; true for Y. Rows 24 and
+// 25 are blank afterwards.
+bool agrees(common::Console& c, const std::string& question);
+
 // Key captions on row 25 from column 1, one after the other: key in the bar colours, text bright.
 void show_captions(common::Console& c, const std::vector<std::pair<std::string, std::string>>& captions);
 

@@ -11,27 +11,8 @@
 namespace kv::test {
 namespace {
 
-// Writes `texts` into C:\DATA\NOTES.DBT; their block numbers, as a record holds them.
 std::vector<std::string> WriteMemos(ExportRig& rig, const std::vector<std::string>& texts) {
-  pc::Machine& pc = rig.pc();
-  int16_t s = -1;
-  client::CreateMemoFile(pc, s, "C:\\DATA\\NOTES.DBT");
-  EXPECT_EQ(s, 0);
-  client::OpenMemoFile(pc, s, 1, "C:\\DATA\\NOTES.DBT");
-  uint16_t buffer = 0;
-  client::far_allocate(pc, buffer, 4096);
-  client::SetMemoBuffer(pc, s, 1, buffer);
-  std::vector<std::string> blocks;
-  for (const std::string& text : texts) {
-    client::copy_to_far(pc, buffer, 0, text + "\x1a\x1a" + std::string(1, '\0'));
-    std::string block(10, ' ');
-    client::WriteMemo(pc, s, 1, block);
-    EXPECT_EQ(s, 0);
-    blocks.push_back(block);
-  }
-  client::CloseMemoFile(pc, s, 1);
-  client::far_free(pc, buffer);
-  return blocks;
+  return rig.WriteMemos("NOTES", texts);
 }
 
 TEST(ExportMemos, ASelectedMemoFieldIsWrittenAsItsTextOnOneLine) {

@@ -175,6 +175,28 @@ class ExportRig {
     shared.record_number = 1;
   }
 
+  // Writes `texts` into C:\DATA\DATABASE.DBT; their block numbers, as a record holds them.
+  std::vector<std::string> WriteMemos(const std::string& database, const std::vector<std::string>& texts) {
+    int16_t s = -1;
+    client::CreateMemoFile(pc(), s, Dos(database + ".DBT"));
+    EXPECT_EQ(s, 0);
+    client::OpenMemoFile(pc(), s, 1, Dos(database + ".DBT"));
+    uint16_t buffer = 0;
+    client::far_allocate(pc(), buffer, 4096);
+    client::SetMemoBuffer(pc(), s, 1, buffer);
+    std::vector<std::string> blocks;
+    for (const std::string& text : texts) {
+      client::copy_to_far(pc(), buffer, 0, text + "\x1a\x1a" + std::string(1, '\0'));
+      std::string block(10, ' ');
+      client::WriteMemo(pc(), s, 1, block);
+      EXPECT_EQ(s, 0);
+      blocks.push_back(block);
+    }
+    client::CloseMemoFile(pc(), s, 1);
+    client::far_free(pc(), buffer);
+    return blocks;
+  }
+
   // A search list C:\DATA\DATABASE.SLT with these bytes.
   void WriteFile(const std::string& name, const std::string& bytes) {
     std::ofstream(data_file(name), std::ios::binary) << bytes;

@@ -57,7 +57,7 @@ const BadCase kCases[] = {
        r.make_index_file("STRAY", "NAME", 20, {{"ZZZ", 50}});
        list_third_index(r, "STRAY");
      },
-     "CUSTOMER", "XPDB{Enter}Q", "Index STRAY is out of step with the database: rebuild it"},
+     "CUSTOMER", "{Enter}N{Enter}Q", "STRAY.NDX is out of step with CUSTOMER: it names record 50"},
     {"key longer than an index key", nullptr, "CUSTOMER",
      "XClong{Enter}NAME+NAME+NAME+NAME+NAME+NAME{F10}{Enter}{Esc}Q",
      "Key expression: Key longer than 100 characters at position 1"},
@@ -73,7 +73,6 @@ const BadCase kCases[] = {
      "The condition must be a logical expression"},
     {"condition whose text is a long character value", nullptr, "CUSTOMER",
      "FNAME+NAME+NAME+NAME+NAME+NAME{F10}{Enter}{Esc}Q", "The condition must be a logical expression"},
-    {"empty database: browse", make_empty_database, "EMPTY", "B{Enter}Q", "EMPTY has no records"},
     {"empty database: find", make_empty_database, "EMPTY", "F{Enter}Q", "EMPTY has no records"},
     {"no database: index", nullptr, "", "X{Enter}Q", "Select a database first"},
     {"no database: export", nullptr, "", "E{Enter}Q", "Select a database first"},

@@ -11,12 +11,14 @@ struct RoundTrip {
   const char* what;
   const char* keys;
   const char* program_title;
-  const char* primary;  // the import program empties the index table; the export program keeps it
+  // The import program empties the index table, the export program keeps it; either way the
+  // primary index chosen before comes back, from the table or from the description file.
+  const char* primary;
 };
 
 TEST(RealPrograms, EscInTheirMenusComesBackToTheMenuWithTheDatabase) {
   const RoundTrip trips[] = {
-      {"import", "XPCI{Esc}Q", "D a t a   I m p o r t   M e n u", "Primary index : CUSTNAME  UPPER(NAME)"},
+      {"import", "XPCI{Esc}Q", "D a t a   I m p o r t   M e n u", "Primary index : JOINED  JOINED"},
       {"export", "XPCE{Esc}Q", "D a t a   E x p o r t   M e n u", "Primary index : JOINED  JOINED"},
   };
   for (const RoundTrip& trip : trips) {
