@@ -220,7 +220,7 @@ std::optional<double> index_find(BenchPc& b, uint32_t records) {
   IndexRun& run = index_run();
   std::mt19937 random(7);
   std::vector<uint32_t> wanted;
-  for (int i = 0; i < 10000; ++i) wanted.push_back(1 + random() % records);
+  for (int i = 0; i < 10000; ++i) wanted.push_back(static_cast<uint32_t>(1 + random() % records));
   int16_t s = 0;
   uint16_t record = 0;
   int found = 0;

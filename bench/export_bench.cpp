@@ -165,7 +165,7 @@ class ExportBench {
     kv::common::SharedBlock& b = *shared_;
     b.field_count = 10;
     b.record_length = kRecordBytes;
-    for (int i = 0; i < 10; ++i) {
+    for (size_t i = 0; i < 10; ++i) {
       b.field_name[i + 1] = kColumns[i].name;
       b.field_type[i + 1] = kColumns[i].type;
       b.field_length[i + 1] = kColumns[i].width;

@@ -115,14 +115,14 @@ void set_word_tables(SharedBlock& b) {
   static constexpr const char* kUnits[] = {
       "zero", "one",    "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",
       "ten",  "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-  for (int m = 1; m <= 12; ++m) {
+  for (size_t m = 1; m <= 12; ++m) {
     b.month_name[m] = kMonths[m - 1];
     b.month_days[m] = kMonthDays[m - 1];
   }
-  for (int d = 1; d <= 7; ++d) b.day_name[d] = kDays[d - 1];
-  for (int i = 0; i < 4; ++i) b.scale_word[i] = kScale[i];
-  for (int t = 2; t <= 9; ++t) b.tens_word[t] = kTens[t - 2];
-  for (int u = 0; u <= 19; ++u) b.units_word[u] = kUnits[u];
+  for (size_t d = 1; d <= 7; ++d) b.day_name[d] = kDays[d - 1];
+  for (size_t i = 0; i < 4; ++i) b.scale_word[i] = kScale[i];
+  for (size_t t = 2; t <= 9; ++t) b.tens_word[t] = kTens[t - 2];
+  for (size_t u = 0; u <= 19; ++u) b.units_word[u] = kUnits[u];
 }
 
 void set_print_settings(SharedBlock& b) {

@@ -112,7 +112,7 @@ void draw_attribute_block(Video& video) {
   }
   video.text(15, kBlockLeft, "Blinking:", kNormal);
   int column = kBlockLeft + 10;
-  for (uint8_t attribute : {0x87, 0x8F, 0xF0, 0xCE}) {
+  for (uint8_t attribute : {uint8_t{0x87}, uint8_t{0x8F}, uint8_t{0xF0}, uint8_t{0xCE}}) {
     video.put(15, column, static_cast<uint8_t>(hex_digit(attribute >> 4)), attribute);
     video.put(15, column + 1, static_cast<uint8_t>(hex_digit(attribute)), attribute);
     column += 3;

@@ -280,7 +280,8 @@ int ListedFieldCount(const common::SharedBlock& shared) {
 
 int16_t CountSelected(const FieldSelection& selection) {
   int16_t count = 0;
-  for (int n = 1; n <= selection.LastListedField; ++n) count += selection.FieldSelected[static_cast<size_t>(n)] ? 1 : 0;
+  for (int n = 1; n <= selection.LastListedField; ++n)
+    count = static_cast<int16_t>(count + (selection.FieldSelected[static_cast<size_t>(n)] ? 1 : 0));
   return count;
 }
 

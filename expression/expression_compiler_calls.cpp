@@ -16,13 +16,13 @@ bool Compiler::Call(const Token& name, Operand& out) {
   const int count = static_cast<int>(args.size());
   int chosen = 0;
   for (int n : numbers) {
-    if (static_cast<size_t>(n) <= letters.size() && expr::ArgumentCount(letters[n - 1]) == count) {
+    if (static_cast<size_t>(n) <= letters.size() && expr::ArgumentCount(letters[static_cast<size_t>(n - 1)]) == count) {
       chosen = n;
       break;
     }
   }
   if (chosen == 0) return Fail("Wrong number of arguments", name.position);
-  std::optional<Signature> signature = DecodeSignature(letters[chosen - 1]);
+  std::optional<Signature> signature = DecodeSignature(letters[static_cast<size_t>(chosen - 1)]);
   if (!signature || signature->arguments.size() != args.size()) {
     return Fail("Unknown function", name.position);
   }

@@ -14,12 +14,13 @@ std::optional<FieldOperand> FindField(const common::SharedBlock& block, std::str
   std::string wanted = common::upper_cased(name);
   int count = std::min<int>(block.field_count, common::kFieldSlots - 1);
   for (int i = 1; i <= count; ++i) {
-    if (common::upper_cased(common::trim_right(block.field_name[i])) != wanted) continue;
+    const auto slot = static_cast<size_t>(i);
+    if (common::upper_cased(common::trim_right(block.field_name[slot])) != wanted) continue;
     FieldOperand field;
     field.number = i;
-    field.type = common::upper_cased(std::string(1, static_cast<char>(block.field_type[i])))[0];
-    field.decimals = std::max<int>(block.field_decimals[i], 0);
-    field.width = std::clamp<int>(block.field_length[i], 0, expr::kMaxText);
+    field.type = common::upper_cased(std::string(1, static_cast<char>(block.field_type[slot])))[0];
+    field.decimals = std::max<int>(block.field_decimals[slot], 0);
+    field.width = std::clamp<int>(block.field_length[slot], 0, expr::kMaxText);
     return field;
   }
   return std::nullopt;

@@ -84,7 +84,7 @@ int Evaluation::Push(Value value) {
   if (top_ + 1 > limit_) return kStackOverflow;
   if (value.type != 'N') value.decimals = 0;
   if (value.type == 'C' && value.text.size() > kMaxText) value.text.resize(kMaxText);
-  stack_[++top_] = std::move(value);
+  stack_[static_cast<size_t>(++top_)] = std::move(value);
   return kNoError;
 }
 
@@ -116,14 +116,15 @@ int Evaluation::PushField() {
   int count = std::min<int>(block.field_count, common::kFieldSlots - 1);
   if (n < 1 || n > count) return kBadFieldFetch;
   std::span<const std::string> values = context_.inputs.record.field_values;
-  std::string text = static_cast<size_t>(n) <= values.size() ? values[n - 1] : std::string();
-  text.resize(std::clamp<int>(block.field_length[n], 0, kMaxText), ' ');
+  const auto slot = static_cast<size_t>(n);
+  std::string text = slot <= values.size() ? values[slot - 1] : std::string();
+  text.resize(static_cast<size_t>(std::clamp<int>(block.field_length[slot], 0, kMaxText)), ' ');
   Value value;
   int error = kNoError;
   char first = text.empty() ? ' ' : text[0];
   switch (type) {
     case 'N':
-      error = SetNumber(value, ReadNumber(text), std::max<int>(block.field_decimals[n], 0));
+      error = SetNumber(value, ReadNumber(text), std::max<int>(block.field_decimals[slot], 0));
       break;
     case 'D':
       error = SetDate(value, common::date_to_day_number(text));
@@ -141,7 +142,7 @@ int Evaluation::PushField() {
 // Moves the top `count` values into args_, the deepest first.
 int Evaluation::Pop(int count) {
   if (top_ + 1 < count) return kStackEmpty;
-  for (int i = count - 1; i >= 0; --i) args_[i] = std::move(stack_[top_--]);
+  for (int i = count - 1; i >= 0; --i) args_[static_cast<size_t>(i)] = std::move(stack_[static_cast<size_t>(top_--)]);
   return kNoError;
 }
 
@@ -151,7 +152,7 @@ int Evaluation::ApplyOperator(uint8_t code) {
   const OperatorEntry* entry = FindOperator(code);
   if (entry == nullptr) return kIllegalOpCode;
   Value result;
-  if (int error = entry->handler(Arguments(args_.data(), operands), result)) return error;
+  if (int error = entry->handler(Arguments(args_.data(), static_cast<size_t>(operands)), result)) return error;
   return Push(std::move(result));
 }
 
@@ -159,17 +160,17 @@ int Evaluation::CallFunction() {
   int n = Next();
   const std::string& letters = context_.inputs.block.function_types;
   if (n < 1 || n > kFunctionCount || static_cast<size_t>(n) > letters.size()) return kIllegalOpCode;
-  int count = ArgumentCount(letters[n - 1]);
+  int count = ArgumentCount(letters[static_cast<size_t>(n - 1)]);
   if (int error = Pop(count)) return error;
-  const FunctionEntry& entry = kFunctionTable[n];
+  const FunctionEntry& entry = kFunctionTable[static_cast<size_t>(n)];
   // A letter table that disagrees with the handler would hand it the wrong number of arguments.
   if (static_cast<size_t>(count) != std::strlen(entry.arguments)) return kIllegalOpCode;
-  for (int i = 0; i < count; ++i) {
+  for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
     char wanted = entry.arguments[i];
     if (wanted != '?' && args_[i].type != wanted) return kTypeMismatch;
   }
   Value result;
-  if (int error = entry.handler(context_, Arguments(args_.data(), count), result)) return error;
+  if (int error = entry.handler(context_, Arguments(args_.data(), static_cast<size_t>(count)), result)) return error;
   return Push(std::move(result));
 }
 

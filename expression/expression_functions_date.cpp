@@ -44,7 +44,7 @@ std::string Stored(int year, int month, int day) {
 
 template <size_t N>
 const std::string& WordOf(const std::array<std::string, N>& table, int index) {
-  return table[index >= 0 && static_cast<size_t>(index) < N ? index : 0];
+  return table[index >= 0 && static_cast<size_t>(index) < N ? static_cast<size_t>(index) : 0];
 }
 
 }  // namespace

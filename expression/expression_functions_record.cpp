@@ -36,7 +36,7 @@ int Field(EvalContext& context, Arguments args, Value& out) {
   if (int error = IntOf(args[0], n)) return error;
   int count = std::min<int>(Block(context).field_count, common::kFieldSlots - 1);
   if (n < 1 || n > count) return kIllegalArguments;
-  return SetText(out, Block(context).field_name[n]);
+  return SetText(out, Block(context).field_name[static_cast<size_t>(n)]);
 }
 
 // IF and IIF: the second argument when the first is true, else the third; both of one type.

@@ -81,9 +81,9 @@ std::string PlainDecimal(double number) {
   if (before_point <= 0) {
     text = "0." + std::string(static_cast<size_t>(-before_point), '0') + digits;
   } else if (static_cast<size_t>(before_point) >= digits.size()) {
-    text = digits + std::string(before_point - digits.size(), '0');
+    text = digits + std::string(static_cast<size_t>(before_point) - digits.size(), '0');
   } else {
-    text = digits.substr(0, before_point) + "." + digits.substr(before_point);
+    text = digits.substr(0, static_cast<size_t>(before_point)) + "." + digits.substr(static_cast<size_t>(before_point));
   }
   bool zero = digits == "0";
   return negative && !zero ? "-" + text : text;
@@ -99,7 +99,7 @@ std::string RoundedText(double number, int decimals) {
   size_t point = text.find('.');
   std::string whole = text.substr(0, point);
   if (decimals <= 0) return whole;
-  std::string fraction = point == std::string::npos ? "" : text.substr(point + 1, decimals);
+  std::string fraction = point == std::string::npos ? "" : text.substr(point + 1, static_cast<size_t>(decimals));
   fraction.append(static_cast<size_t>(decimals) - fraction.size(), '0');
   return whole + "." + fraction;
 }

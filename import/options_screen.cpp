@@ -49,7 +49,8 @@ std::string option_text(const OptionRow& option) {
       return formats::shown_separator(*option.separator);
     case OptionKind::kNumber: {
       std::string text = std::to_string(*option.value);
-      if (static_cast<int>(text.size()) < option.digits) text.insert(0, option.digits - text.size(), ' ');
+      if (static_cast<int>(text.size()) < option.digits)
+        text.insert(0, static_cast<size_t>(option.digits) - text.size(), ' ');
       return text;
     }
   }

@@ -96,7 +96,7 @@ ArenaResult DosArena::resize(uint16_t segment, uint16_t paragraphs) {
     if (!valid_mcb(next)) return {dos_error::kArenaDestroyed, 0, 0};
     if (memory_.read16(at(next) + mcb::kOwner) == 0) {
       if (!merge_free_successors(next)) return {dos_error::kArenaDestroyed, 0, 0};
-      available += 1 + memory_.read16(at(next) + mcb::kSize);
+      available += 1u + memory_.read16(at(next) + mcb::kSize);
       if (available >= paragraphs) {
         memory_.write8(at(mcb), memory_.read8(at(next)));
         memory_.write16(at(mcb) + mcb::kSize, static_cast<uint16_t>(available));

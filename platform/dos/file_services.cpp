@@ -151,7 +151,7 @@ std::string read_console_line(FsContext& fs) {
     if (c == '\b') {
       if (line.empty()) continue;
       line.pop_back();
-      for (uint8_t echo : {'\b', ' ', '\b'}) teletype(fs.pc, echo);
+      for (uint8_t echo : {uint8_t{'\b'}, uint8_t{' '}, uint8_t{'\b'}}) teletype(fs.pc, echo);
     } else if (c != 0 && line.size() < kConsoleLine) {
       line.push_back(static_cast<char>(c));
       teletype(fs.pc, c);

@@ -30,7 +30,7 @@ class Parser {
   void step() {
     const char c = text_[pos_];
     if (c == '\n' || c == '\r') {
-      pos_ += (c == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ? 2 : 1;
+      pos_ += (c == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ? size_t{2} : size_t{1};
       ++line_;
       column_ = 1;
     } else if (c == '{' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '{') {

@@ -62,8 +62,10 @@ TEST(EngineErrorText, AnswersAndProbesAreNotErrors) {
     const bool quiet = status == 0 || status == 8 || status == 9 || status == 11;
     EXPECT_EQ(common::is_quiet_engine_status(status), quiet) << status;
   }
-  for (uint16_t location : {390, 1590, 1402}) EXPECT_TRUE(common::is_quiet_engine_location(location));
-  for (uint16_t location : {0, 1, 391, 1401, 1403, 4290}) EXPECT_FALSE(common::is_quiet_engine_location(location));
+  for (uint16_t location : {uint16_t{390}, uint16_t{1590}, uint16_t{1402}})
+    EXPECT_TRUE(common::is_quiet_engine_location(location));
+  for (uint16_t location : std::initializer_list<uint16_t>{0, 1, 391, 1401, 1403, 4290})
+    EXPECT_FALSE(common::is_quiet_engine_location(location));
 }
 
 // One character field, in far memory for CreateDataFile.

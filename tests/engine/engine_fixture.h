@@ -47,15 +47,15 @@ class ResidentEngine {
     pc().loader().exec("C:\\KVRTI.EXE", "");
     if (client::engine_installed(pc()) != 1) throw std::runtime_error("KVRTI did not go resident");
     int16_t status = 0;
-    for (int slot = 0; slot < engine::kDataSlots; ++slot) {
+    for (size_t slot = 0; slot < engine::kDataSlots; ++slot) {
       record_[slot] = allocate(kRecordBufferBytes);
       client::SetRecordBuffer(pc(), status, static_cast<int16_t>(slot), record_[slot]);
     }
-    for (int slot = 0; slot < engine::kIndexSlots; ++slot) {
+    for (size_t slot = 0; slot < engine::kIndexSlots; ++slot) {
       key_[slot] = allocate(kKeyBufferBytes);
       client::SetKeyBuffer(pc(), status, static_cast<int16_t>(slot), key_[slot]);
     }
-    for (int slot = 0; slot < engine::kMemoSlots; ++slot) {
+    for (size_t slot = 0; slot < engine::kMemoSlots; ++slot) {
       memo_[slot] = allocate(engine::kMemoBufferBytes);
       client::SetMemoBuffer(pc(), status, static_cast<int16_t>(slot), memo_[slot]);
     }

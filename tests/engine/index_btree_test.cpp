@@ -161,7 +161,7 @@ TEST_F(Btree, DuplicatesKeepTheirOrderAndTheSameEntryIsStoredOnce) {
     ASSERT_EQ(add("SMITH", r), 0);
     want.emplace_back("SMITH", r);
   }
-  for (uint16_t r : {7, 3, 100, 150, 299}) ASSERT_EQ(add("SMITH", r), 0);
+  for (uint16_t r : std::initializer_list<uint16_t>{7, 3, 100, 150, 299}) ASSERT_EQ(add("SMITH", r), 0);
   EXPECT_EQ(walk(), want);
   EXPECT_EQ(walk_back(), Walk(want.rbegin(), want.rend()));
   ASSERT_EQ(close(), 0);
@@ -178,7 +178,7 @@ TEST_F(Btree, DeleteFindsEntriesAmongDuplicatesOnAnyPage) {
   }
   for (uint16_t r = 2; r <= 120; r += 2) want.emplace_back("EVEN", r);
   for (uint16_t r = 1; r <= 120; r += 2) want.emplace_back("ODD", r);
-  for (uint16_t r : {2, 60, 120, 1, 61, 119}) {
+  for (uint16_t r : std::initializer_list<uint16_t>{2, 60, 120, 1, 61, 119}) {
     ASSERT_EQ(remove(r % 2 ? "ODD" : "EVEN", r), 0) << r;
     want.erase(std::find(want.begin(), want.end(), std::make_pair(std::string(r % 2 ? "ODD" : "EVEN"), r)));
   }

@@ -14,7 +14,7 @@ constexpr uint32_t kEntry = 108;  // key length 100
 
 uint32_t get(const std::string& f, size_t at) { return engine::get32(reinterpret_cast<const uint8_t*>(f.data()) + at); }
 void put(std::string& f, size_t at, uint32_t v) { engine::put32(reinterpret_cast<uint8_t*>(f.data()) + at, v); }
-size_t entry_at(uint32_t page, int i) { return page * 512u + 4 + (i - 1) * kEntry; }
+size_t entry_at(uint32_t page, int i) { return page * 512u + 4 + static_cast<uint32_t>(i - 1) * kEntry; }
 
 // The pages along the leftmost path of the tree, root first.
 std::vector<uint32_t> leftmost_path(const std::string& f) {

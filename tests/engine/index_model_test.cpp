@@ -54,7 +54,7 @@ TEST_P(IndexModel, RandomAddsAndDeletesMatchTheModel) {
   for (int op = 1; op <= p.operations; ++op) {
     bool do_add = stored.empty() || random() % 100 < 60;
     if (do_add) {
-      std::string key = "K" + std::to_string(random() % p.distinct_keys);
+      std::string key = "K" + std::to_string(random() % static_cast<unsigned>(p.distinct_keys));
       // Now and then the same key with a record number it already has: stored once.
       std::vector<uint16_t> existing = records_of(model, key);
       bool again = !existing.empty() && random() % 10 == 0;

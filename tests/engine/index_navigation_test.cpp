@@ -160,7 +160,7 @@ TEST_F(Navigation, FindEntryWalksThroughDuplicatesOnSeveralPages) {
   ASSERT_EQ(add("AAA", 1), 0);
   for (uint16_t r = 10; r < 110; ++r) ASSERT_EQ(add("DUP", r), 0);
   ASSERT_EQ(add("ZZZ", 2), 0);
-  for (uint16_t r : {10, 37, 77, 109}) {
+  for (uint16_t r : std::initializer_list<uint16_t>{10, 37, 77, 109}) {
     EXPECT_EQ(find_entry("DUP", r), 0) << r;
     KeyResult here = current();
     EXPECT_EQ(here.key, "DUP");

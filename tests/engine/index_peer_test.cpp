@@ -35,7 +35,8 @@ using Line = std::pair<std::string, uint32_t>;
 std::string hex(const std::string& bytes) {
   static const char* digits = "0123456789abcdef";
   std::string out;
-  for (unsigned char c : bytes) {
+  for (char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
     out.push_back(digits[c >> 4]);
     out.push_back(digits[c & 15]);
   }
@@ -150,7 +151,7 @@ class IndexPeer : public IndexTest {
     std::mt19937 random(11);
     for (uint16_t record = 1000; record < 1400; ++record) {
       std::string key =
-          numeric ? number_key(900.0 + random() % 300)
+          numeric ? number_key(900.0 + static_cast<double>(random() % 300))
                   : std::string(1, static_cast<char>('0' + random() % 10)) + static_cast<char>('a' + random() % 26);
       key.resize(key_length(0), ' ');
       ASSERT_EQ(add_raw(key, record), 0);

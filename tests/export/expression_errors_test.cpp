@@ -49,7 +49,8 @@ TEST(ShowEvalError, ShowsErrorAndTheTextAndNothingForNoError) {
 // Row 24 of the colour screen as text.
 std::string Row24(pc::Machine& pc) {
   std::string row;
-  for (int col = 0; col < 80; ++col) row += static_cast<char>(pc.memory().read8(0xB8000 + 23 * 160 + col * 2));
+  for (int col = 0; col < 80; ++col)
+    row += static_cast<char>(pc.memory().read8(static_cast<uint32_t>(0xB8000 + 23 * 160 + col * 2)));
   return row;
 }
 

@@ -31,11 +31,12 @@ TEST(ExpressionSignatures, LettersAgreeWithTheEvaluatorForAllSixtyFunctions) {
   const std::string& letters = db.block.function_types;
   ASSERT_EQ(letters.size(), 60u);
   for (int n = 1; n <= expr::kFunctionCount; ++n) {
-    std::optional<Signature> signature = DecodeSignature(letters[n - 1]);
+    const auto slot = static_cast<size_t>(n);
+    std::optional<Signature> signature = DecodeSignature(letters[slot - 1]);
     ASSERT_TRUE(signature) << n;
-    const expr::FunctionEntry& entry = expr::kFunctionTable[n];
+    const expr::FunctionEntry& entry = expr::kFunctionTable[slot];
     EXPECT_EQ(signature->arguments, entry.arguments) << entry.name;
-    EXPECT_EQ(static_cast<int>(signature->arguments.size()), expr::ArgumentCount(letters[n - 1])) << entry.name;
+    EXPECT_EQ(static_cast<int>(signature->arguments.size()), expr::ArgumentCount(letters[slot - 1])) << entry.name;
 
     // Called with arguments of the right types, the function gives the type the letter promises.
     std::string code;
@@ -52,9 +53,10 @@ TEST(ExpressionSignatures, NamesFindTheirFunctionNumbers) {
   const std::string& names = db.block.function_names;
   for (int n = 1; n <= expr::kFunctionCount; ++n) {
     if (n == 11 || n == 45 || n == 46) continue;  // the nameless further forms of SUBSTR and STR
-    std::vector<int> numbers = FunctionNumbers(names, expr::kFunctionTable[n].name);
-    ASSERT_FALSE(numbers.empty()) << expr::kFunctionTable[n].name;
-    EXPECT_EQ(numbers[0], n) << expr::kFunctionTable[n].name;
+    const expr::FunctionEntry& entry = expr::kFunctionTable[static_cast<size_t>(n)];
+    std::vector<int> numbers = FunctionNumbers(names, entry.name);
+    ASSERT_FALSE(numbers.empty()) << entry.name;
+    EXPECT_EQ(numbers[0], n) << entry.name;
   }
   EXPECT_EQ(FunctionNumbers(names, "substr"), (std::vector<int>{10, 11}));
   EXPECT_EQ(FunctionNumbers(names, "STR"), (std::vector<int>{44, 45, 46}));

@@ -58,7 +58,7 @@ struct SampleDatabase {
     };
     const Field fields[] = {{"NAME", 'C', 10, 0}, {"FIRST", 'C', 8, 0}, {"AMOUNT", 'N', 8, 2}, {"COUNT", 'N', 4, 0},
                             {"BORN", 'D', 8, 0},  {"PAID", 'L', 1, 0},  {"NOTES", 'M', 10, 0}, {"CITY", 'C', 12, 0}};
-    int n = 0;
+    size_t n = 0;
     for (const Field& f : fields) {
       ++n;
       block.field_name[n] = f.name;

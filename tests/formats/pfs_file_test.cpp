@@ -150,7 +150,7 @@ TEST(PfsRoundTrip, NamesAndValuesComeBackWhateverTheLayout) {
   for (int r = 0; r < 40; ++r) {
     std::vector<std::string> values;
     for (int i = 0; i < 30; ++i) {
-      std::string v = (i % 5 == 0) ? std::string(static_cast<size_t>(200 + r), 'a' + static_cast<char>(i % 26)) + "end"
+      std::string v = (i % 5 == 0) ? std::string(static_cast<size_t>(200 + r), static_cast<char>('a' + i % 26)) + "end"
                                    : "v" + std::to_string(r) + "----" + std::to_string(i);
       values.push_back(v);
     }

@@ -11,7 +11,8 @@ namespace {
 TEST(Cp437, GlyphsOfTheControlCodesAndTheHouse) {
   const std::u32string expected = U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
   ASSERT_EQ(expected.size(), 32u);
-  for (int code = 0; code < 32; ++code) EXPECT_EQ(charset::from_cp437(static_cast<uint8_t>(code)), expected[code]) << code;
+  for (int code = 0; code < 32; ++code)
+    EXPECT_EQ(charset::from_cp437(static_cast<uint8_t>(code)), expected[static_cast<size_t>(code)]) << code;
   EXPECT_EQ(charset::from_cp437(127), U'⌂');
 }
 

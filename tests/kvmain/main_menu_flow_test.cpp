@@ -158,7 +158,10 @@ TEST(MainMenuFlow, IndexMadeByTheMenuIsWalkedAlikeByXBase) {
   std::string lines = "type=0 length=34\n";
   for (const auto& [key, record] : expected) {
     static const char* digits = "0123456789abcdef";
-    for (unsigned char c : key) lines += {digits[c >> 4], digits[c & 15]};
+    for (char byte : key) {
+      const auto c = static_cast<unsigned char>(byte);
+      lines += {digits[c >> 4], digits[c & 15]};
+    }
     lines += "\t" + std::to_string(record) + "\n";
   }
   EXPECT_EQ(walk.output, lines);

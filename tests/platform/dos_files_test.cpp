@@ -154,7 +154,7 @@ TEST_F(DosFiles, SeekModesAndASeekBeforeTheStartWrapsWithoutError) {
 
 TEST_F(DosFiles, InvalidHandlesAreError6) {
   uint8_t byte = 0;
-  for (uint16_t handle : {7, 20, 300}) {
+  for (uint16_t handle : std::initializer_list<uint16_t>{7, 20, 300}) {
     EXPECT_EQ(dos::read(m(), handle, std::span<uint8_t>(&byte, 1)).error, 6) << handle;
     EXPECT_EQ(dos::write(m(), handle, std::span<const uint8_t>(&byte, 1)).error, 6) << handle;
     EXPECT_EQ(dos::seek(m(), handle, 0, 0).error, 6) << handle;
