@@ -46,9 +46,3 @@ SiteRecord load_site_record(BasicFiles& files);
 void write_site_file(const SharedBlock& shared, BasicFiles& files);
 
 }  // namespace kv::common
-
-// The main menu still names the writer in KVSTART's namespace, where it lived before.
-namespace kv::start {
-using common::kSiteFileName;
-using common::write_site_file;
-}  // namespace kv::start

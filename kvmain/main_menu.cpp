@@ -260,10 +260,10 @@ void MainMenu::quit() {
   try {
     const int error = enter_program_directory();
     if (error != 0) common::raise_error(error, "quit");
-    start::write_site_file(shared_, files_);
+    common::write_site_file(shared_, files_);
   } catch (const common::RuntimeError& error) {
     common::close_all_files(exits_);
-    show_problem(console_, "Cannot write " + std::string(start::kSiteFileName) + ": " + runtime_reason(error.number()));
+    show_problem(console_, "Cannot write " + std::string(common::kSiteFileName) + ": " + runtime_reason(error.number()));
   }
   common::quit_to_dos(exits_);
 }
