@@ -25,8 +25,8 @@ std::vector<LayerRow> project_table() {
   return parse_layer_table(read_file(fs::path(KV_SOURCE_DIR) / "cmake/layers.txt"));
 }
 
-// The C++ files of the project: every folder but the build folders, the installed peer programs and
-// the fixtures.
+// The C++ files of the project: every folder but the build folders (by name, or any folder CMake
+// built into), the installed peer programs and the fixtures.
 std::vector<std::string> project_sources() {
   const fs::path root(KV_SOURCE_DIR);
   std::vector<std::string> files;
@@ -34,7 +34,8 @@ std::vector<std::string> project_sources() {
     const std::string relative = fs::relative(it->path(), root).generic_string();
     const std::string name = it->path().filename().string();
     if (it->is_directory() && (name.starts_with("build") || name.starts_with(".") || name == "node_modules" ||
-                               relative == "tests/fixtures" || relative == "out")) {
+                               relative == "tests/fixtures" || relative == "out" ||
+                               fs::exists(it->path() / "CMakeCache.txt"))) {
       it.disable_recursion_pending();
       continue;
     }
