@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_pc.h"
 #include "client/engine_client.h"
 #include "client/far_memory.h"
 #include "common/shared_block.h"
@@ -33,6 +34,9 @@
 #include "platform/machine.h"
 
 namespace {
+
+using kv::bench::installed;
+using kv::bench::seconds_since;
 
 using namespace kv::client;
 using Clock = std::chrono::steady_clock;
@@ -53,8 +57,6 @@ constexpr const char* kExportKeys = "D{Enter}{F10}{F3}{F10}{Enter}";
 constexpr const char* kImportKeys = "D{F10}DB2BENCH{Enter}{F10}{Enter}{Enter}";
 // SheetJS takes a dBase II file for one only when the high byte of its record count is 12 or less.
 constexpr uint32_t kSheetJsMost = 3000;
-
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // `prefix` and `n`, padded with blanks to `width`.
 void append_field(std::string& record, std::string_view prefix, uint32_t n, size_t width) {
@@ -81,38 +83,12 @@ std::string record_text(uint32_t n) {
 // the main menu leaves it.
 class Dbase2Bench {
  public:
-  explicit Dbase2Bench(uint32_t records) : records_(records) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kv-dbase2-bench-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
-    std::filesystem::create_directories(folder_ / "KORVAN");
-    kv::engine::register_engine(programs_);
-    kv::exporter::register_kvexport(programs_);
-    kv::import::register_kvimport(programs_);
-    programs_.add(kv::pc::ProgramInfo{"KVMAIN", 0x100, [](kv::pc::ProgramContext&) {}});
-    for (const char* program : {"KVRTI", "KVMAIN", "KVEXPORT", "KVIMPORT"}) {
-      std::ofstream(folder_ / "KORVAN" / (std::string(program) + ".EXE")) << kv::pc::program_file_text(program);
-    }
-    kv::pc::MachineConfig config;
-    config.sound = false;
-    config.start_time = kv::pc::DateTime{2026, 12, 23, 9, 0, 0, 0, 0};
-    config.drives.push_back(kv::pc::DriveSpec{'C', {folder_}, false, std::nullopt});
-    pc_ = std::make_unique<kv::pc::Machine>(config, programs_, no_keys_);
-    pc_->loader().exec("C:\\KORVAN\\KVRTI.EXE", "");
-    kv::pc::dos::change_directory(*pc_, "C:\\KORVAN");
-    shared_ = &kv::common::shared_block(*pc_);
-    kv::common::set_start_values(*shared_, kv::common::StartValues{});
-    shared_->data_drive = "C:";
-    shared_->data_path = "\\";
+  explicit Dbase2Bench(uint32_t records) : records_(records), box_("dbase2"), pc_(&box_.pc()), shared_(&box_.shared()) {
     far_allocate(*pc_, shared_->buffer_segment, 4096);
     far_allocate(*pc_, shared_->record_buffer_segment[0], 4096);
   }
-  ~Dbase2Bench() {
-    pc_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
 
-  const std::filesystem::path& folder() const { return folder_; }
+  const std::filesystem::path& folder() const { return box_.folder(); }
 
   void build() {
     uint16_t fields = 0;
@@ -136,15 +112,7 @@ class Dbase2Bench {
   }
 
   // One run of `program` with `keys`; seconds.
-  double run(const char* program, const char* keys) {
-    kv::pc::HeadlessFrontEnd front(kv::pc::parse_key_script(keys));
-    pc_->set_front_end(front);
-    const auto start = Clock::now();
-    pc_->loader().exec(std::string("C:\\KORVAN\\") + program + ".EXE", "");
-    const double seconds = seconds_since(start);
-    pc_->set_front_end(no_keys_);
-    return seconds;
-  }
+  double run(const char* program, const char* keys) { return box_.run(program, keys); }
 
   uint16_t record_count() const { return shared_->record_count; }
 
@@ -165,11 +133,9 @@ class Dbase2Bench {
   }
 
   uint32_t records_;
-  std::filesystem::path folder_;
-  kv::pc::ProgramRegistry programs_;
-  kv::pc::NoKeys no_keys_;
-  std::unique_ptr<kv::pc::Machine> pc_;
-  kv::common::SharedBlock* shared_ = nullptr;
+  kv::bench::BenchPc box_;
+  kv::pc::Machine* pc_;
+  kv::common::SharedBlock* shared_;
 };
 
 // What a command prints, or nothing when it failed.

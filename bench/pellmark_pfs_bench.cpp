@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_pc.h"
 #include "client/engine_client.h"
 #include "client/far_memory.h"
 #include "common/basic_file_io.h"
@@ -35,6 +36,8 @@
 
 namespace {
 
+using kv::bench::seconds_since;
+
 using namespace kv::client;
 using Clock = std::chrono::steady_clock;
 
@@ -45,8 +48,6 @@ struct Column {
 };
 constexpr Column kColumns[] = {{"NAME", 'C', 12, 0}, {"CITY", 'C', 10, 0}, {"AMOUNT", 'N', 8, 2}};
 constexpr int kRecordBytes = 30;
-
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 std::string record_text(uint32_t n) {
   char text[kRecordBytes + 1];
@@ -59,38 +60,12 @@ std::string record_text(uint32_t n) {
 // data slot 0, as the main menu leaves it.
 class Bench {
  public:
-  explicit Bench(uint32_t records) : records_(records) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kv-pellpfs-bench-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
-    std::filesystem::create_directories(folder_ / "KORVAN");
-    kv::engine::register_engine(programs_);
-    kv::exporter::register_kvexport(programs_);
-    kv::import::register_kvimport(programs_);
-    programs_.add(kv::pc::ProgramInfo{"KVMAIN", 0x100, [](kv::pc::ProgramContext&) {}});
-    for (const char* program : {"KVRTI", "KVMAIN", "KVEXPORT", "KVIMPORT"}) {
-      std::ofstream(folder_ / "KORVAN" / (std::string(program) + ".EXE")) << kv::pc::program_file_text(program);
-    }
-    kv::pc::MachineConfig config;
-    config.sound = false;
-    config.start_time = kv::pc::DateTime{2026, 12, 23, 9, 0, 0, 0, 0};
-    config.drives.push_back(kv::pc::DriveSpec{'C', {folder_}, false, std::nullopt});
-    pc_ = std::make_unique<kv::pc::Machine>(config, programs_, no_keys_);
-    pc_->loader().exec("C:\\KORVAN\\KVRTI.EXE", "");
-    kv::pc::dos::change_directory(*pc_, "C:\\KORVAN");
-    shared_ = &kv::common::shared_block(*pc_);
-    kv::common::set_start_values(*shared_, kv::common::StartValues{});
-    shared_->data_drive = "C:";
-    shared_->data_path = "\\";
+  explicit Bench(uint32_t records) : records_(records), box_("pellmark-pfs"), pc_(&box_.pc()), shared_(&box_.shared()) {
     far_allocate(*pc_, shared_->buffer_segment, 4096);
-  }
-  ~Bench() {
-    pc_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   kv::pc::Machine& pc() { return *pc_; }
-  const std::filesystem::path& folder() const { return folder_; }
+  const std::filesystem::path& folder() const { return box_.folder(); }
 
   void build() {
     uint16_t fields = 0;
@@ -127,15 +102,7 @@ class Bench {
   }
 
   // One run of `program` with `keys`; seconds.
-  double run(const char* program, const std::string& keys) {
-    kv::pc::HeadlessFrontEnd front(kv::pc::parse_key_script(keys));
-    pc_->set_front_end(front);
-    const auto start = Clock::now();
-    pc_->loader().exec(std::string("C:\\KORVAN\\") + program + ".EXE", "");
-    const double seconds = seconds_since(start);
-    pc_->set_front_end(no_keys_);
-    return seconds;
-  }
+  double run(const char* program, const std::string& keys) { return box_.run(program, keys); }
 
   // The records of C:\NAME.DBF, read through the engine in data slot 1.
   uint16_t count_of(const std::string& name) {
@@ -149,11 +116,9 @@ class Bench {
 
  private:
   uint32_t records_;
-  std::filesystem::path folder_;
-  kv::pc::ProgramRegistry programs_;
-  kv::pc::NoKeys no_keys_;
-  std::unique_ptr<kv::pc::Machine> pc_;
-  kv::common::SharedBlock* shared_ = nullptr;
+  kv::bench::BenchPc box_;
+  kv::pc::Machine* pc_;
+  kv::common::SharedBlock* shared_;
 };
 
 uintmax_t size_of(const std::filesystem::path& p) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_pc.h"
 #include "client/engine_client.h"
 #include "client/far_memory.h"
 #include "common/shared_block.h"
@@ -28,6 +29,10 @@
 #include "platform/machine.h"
 
 namespace {
+
+using kv::bench::installed;
+using kv::bench::seconds_since;
+using kv::bench::timed;
 
 using namespace kv::client;
 using Clock = std::chrono::steady_clock;
@@ -57,8 +62,6 @@ constexpr Format kFormats[] = {
     {"DIF", 'V', "dif", "V{Enter}{F10}{F3}{F10}{Enter}", "V{F10}{Enter}{F10}{F10}{Enter}{Enter}"},
 };
 
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
 std::string record_text(uint32_t n) {
   const std::string name = (n % 7 == 0 ? "Lee; \"Jo\" " : "Name ") + std::to_string(n % 977);
   char text[kRecordBytes + 1];
@@ -86,36 +89,9 @@ std::string csv_text(uint32_t records) {
 // data slot 0 as the main menu leaves it.
 class SylkBench {
  public:
-  explicit SylkBench(uint32_t records) : records_(records) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kv-sylk-bench-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
-    std::filesystem::create_directories(folder_ / "KORVAN");
-    kv::engine::register_engine(programs_);
-    kv::exporter::register_kvexport(programs_);
-    kv::import::register_kvimport(programs_);
-    programs_.add(kv::pc::ProgramInfo{"KVMAIN", 0x100, [](kv::pc::ProgramContext&) {}});
-    for (const char* program : {"KVRTI", "KVMAIN", "KVEXPORT", "KVIMPORT"}) {
-      std::ofstream(folder_ / "KORVAN" / (std::string(program) + ".EXE")) << kv::pc::program_file_text(program);
-    }
-    kv::pc::MachineConfig config;
-    config.sound = false;
-    config.start_time = kv::pc::DateTime{2026, 12, 24, 9, 0, 0, 0, 0};
-    config.drives.push_back(kv::pc::DriveSpec{'C', {folder_}, false, std::nullopt});
-    pc_ = std::make_unique<kv::pc::Machine>(config, programs_, no_keys_);
-    pc_->loader().exec("C:\\KORVAN\\KVRTI.EXE", "");
-    kv::pc::dos::change_directory(*pc_, "C:\\KORVAN");
-    shared_ = &kv::common::shared_block(*pc_);
-    kv::common::set_start_values(*shared_, kv::common::StartValues{});
-    shared_->data_drive = "C:";
-    shared_->data_path = "\\";
-  }
-  ~SylkBench() {
-    pc_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  explicit SylkBench(uint32_t records) : records_(records), box_("sylk"), pc_(&box_.pc()), shared_(&box_.shared()) {}
 
-  const std::filesystem::path& folder() const { return folder_; }
+  const std::filesystem::path& folder() const { return box_.folder(); }
 
   void build() {
     uint16_t fields = 0;
@@ -141,15 +117,7 @@ class SylkBench {
   }
 
   // One run of `program` with `keys`; seconds.
-  double run(const char* program, const char* keys) {
-    kv::pc::HeadlessFrontEnd front(kv::pc::parse_key_script(keys));
-    pc_->set_front_end(front);
-    const auto start = Clock::now();
-    pc_->loader().exec(std::string("C:\\KORVAN\\") + program + ".EXE", "");
-    const double seconds = seconds_since(start);
-    pc_->set_front_end(no_keys_);
-    return seconds;
-  }
+  double run(const char* program, const char* keys) { return box_.run(program, keys); }
 
   // The current database again: BENCH, as the main menu would open it after an import (which
   // closed it and freed its buffers).
@@ -184,21 +152,10 @@ class SylkBench {
   }
 
   uint32_t records_;
-  std::filesystem::path folder_;
-  kv::pc::ProgramRegistry programs_;
-  kv::pc::NoKeys no_keys_;
-  std::unique_ptr<kv::pc::Machine> pc_;
-  kv::common::SharedBlock* shared_ = nullptr;
+  kv::bench::BenchPc box_;
+  kv::pc::Machine* pc_;
+  kv::common::SharedBlock* shared_;
 };
-
-bool installed(const std::string& check) { return std::system((check + " >/dev/null 2>&1").c_str()) == 0; }
-
-// Seconds a peer command takes, or a negative number when it failed.
-double timed(const std::string& command) {
-  const auto start = Clock::now();
-  const int code = std::system((command + " >/dev/null 2>&1").c_str());
-  return code == 0 ? seconds_since(start) : -1;
-}
 
 void print_row(const std::string& what, uint32_t records, double seconds, const std::string& note = "") {
   if (seconds < 0) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_pc.h"
 #include "client/engine_client.h"
 #include "client/far_memory.h"
 #include "common/shared_block.h"
@@ -36,10 +37,10 @@
 
 namespace {
 
+using kv::bench::seconds_since;
+
 using Clock = std::chrono::steady_clock;
 using Values = std::vector<std::string>;
-
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The ten fields of the other benchmarks: texts, numbers, a date, a flag.
 const std::vector<kv::formats::TableOutputField> kFields = {
@@ -191,36 +192,11 @@ std::string stored_record(uint32_t n) {
 // KVEXPORT writes C:\SOURCE.TBL, KVIMPORT reads a copy of it, C:\IMP\BENCH.TBL, into C:\IMP\BENCH.DBF.
 class ProgramsBench {
  public:
-  explicit ProgramsBench(uint32_t records) : records_(records) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kv-table-bench-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
-    std::filesystem::create_directories(folder_ / "KORVAN");
-    std::filesystem::create_directories(folder_ / "IMP");
-    kv::engine::register_engine(programs_);
-    kv::exporter::register_kvexport(programs_);
-    kv::import::register_kvimport(programs_);
-    programs_.add(kv::pc::ProgramInfo{"KVMAIN", 0x100, [](kv::pc::ProgramContext&) {}});
-    for (const char* program : {"KVRTI", "KVMAIN", "KVEXPORT", "KVIMPORT"}) {
-      std::ofstream(folder_ / "KORVAN" / (std::string(program) + ".EXE")) << kv::pc::program_file_text(program);
-    }
-    kv::pc::MachineConfig config;
-    config.sound = false;
-    config.start_time = kv::pc::DateTime{2026, 12, 23, 9, 0, 0, 0, 0};
-    config.drives.push_back(kv::pc::DriveSpec{'C', {folder_}, false, std::nullopt});
-    pc_ = std::make_unique<kv::pc::Machine>(config, programs_, no_keys_);
-    pc_->loader().exec("C:\\KORVAN\\KVRTI.EXE", "");
-    kv::pc::dos::change_directory(*pc_, "C:\\KORVAN");
-    shared_ = &kv::common::shared_block(*pc_);
-    kv::common::set_start_values(*shared_, kv::common::StartValues{});
-    shared_->data_drive = "C:";
-    shared_->data_path = "\\";
+  explicit ProgramsBench(uint32_t records)
+      : records_(records), box_("table"), pc_(&box_.pc()), shared_(&box_.shared()) {
+    std::filesystem::create_directories(box_.folder() / "IMP");
     kv::client::far_allocate(*pc_, shared_->buffer_segment, 4096);
     kv::client::far_allocate(*pc_, shared_->record_buffer_segment[0], 4096);
-  }
-  ~ProgramsBench() {
-    pc_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   void build() {
@@ -255,31 +231,14 @@ class ProgramsBench {
     b.record_number = 1;
   }
 
-  double run(const std::string& program, const std::string& keys) {
-    kv::pc::HeadlessOptions options;
-    options.keep_snapshots = std::getenv("KV_BENCH_SCREENS") != nullptr;
-    kv::pc::HeadlessFrontEnd front(kv::pc::parse_key_script(keys), options);
-    pc_->set_front_end(front);
-    const auto start = Clock::now();
-    try {
-      pc_->loader().exec("C:\\KORVAN\\" + program + ".EXE", "");
-    } catch (const kv::pc::KeysExhausted&) {
-      for (const std::string& shot : front.snapshots()) std::fputs(shot.c_str(), stderr);
-      std::fprintf(stderr, "%s waited for a key after the script ended\n", program.c_str());
-      pc_->set_front_end(no_keys_);
-      return -1;
-    }
-    const double seconds = seconds_since(start);
-    pc_->set_front_end(no_keys_);
-    return seconds;
-  }
+  double run(const std::string& program, const std::string& keys) { return box_.run(program, keys); }
 
   // The export, then the import of what it wrote; the seconds of each, the file and the records.
   void export_and_import(double& out, double& in, uintmax_t& bytes, uint16_t& imported) {
     out = run("KVEXPORT", kExportKeys);
-    const std::filesystem::path table = folder_ / "SOURCE.TBL";
+    const std::filesystem::path table = box_.folder() / "SOURCE.TBL";
     bytes = std::filesystem::exists(table) ? std::filesystem::file_size(table) : 0;
-    std::filesystem::copy_file(table, folder_ / "IMP" / "BENCH.TBL");
+    std::filesystem::copy_file(table, box_.folder() / "IMP" / "BENCH.TBL");
     shared_->data_path = "\\IMP\\";
     in = run("KVIMPORT", import_keys());
     imported = shared_->database_name == "BENCH" && shared_->data_path == "\\IMP\\" ? shared_->record_count : 0;
@@ -287,11 +246,9 @@ class ProgramsBench {
 
  private:
   uint32_t records_;
-  std::filesystem::path folder_;
-  kv::pc::ProgramRegistry programs_;
-  kv::pc::NoKeys no_keys_;
-  std::unique_ptr<kv::pc::Machine> pc_;
-  kv::common::SharedBlock* shared_ = nullptr;
+  kv::bench::BenchPc box_;
+  kv::pc::Machine* pc_;
+  kv::common::SharedBlock* shared_;
 };
 
 }  // namespace
