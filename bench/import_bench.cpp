@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_pc.h"
 #include "client/engine_client.h"
 #include "common/shared_block.h"
 #include "engine/kvrti.h"
@@ -34,6 +35,11 @@
 
 namespace {
 
+using kv::bench::installed;
+using kv::bench::seconds_between;
+using kv::bench::timed;
+using kv::bench::TimedFrontEnd;
+
 using Clock = std::chrono::steady_clock;
 
 // Menu C, the file list, the first file, the options, the editor and the database name as they
@@ -42,10 +48,6 @@ constexpr const char* kKeys = "C{F10}{Enter}{F10}{F10}{Enter}{Enter}";
 // The waits between which the two passes run: the options are answered at wait 3 and the editor
 // waits at 4; the name is answered at 5 and the end screen waits at 6.
 constexpr int kOptionsWait = 3, kEditorWait = 4, kNameWait = 5, kCompleteWait = 6;
-
-double seconds_between(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
 
 // Ten fields: texts (one with a comma and quotation marks now and then), numbers, a date, a flag.
 std::string source_text(uint32_t rows) {
@@ -62,22 +64,6 @@ std::string source_text(uint32_t rows) {
   return text;
 }
 
-// The headless front end with the time of each wait for a key.
-class TimedFrontEnd final : public kv::pc::FrontEnd {
- public:
-  TimedFrontEnd() : inner_(kv::pc::parse_key_script(kKeys)) {}
-  kv::pc::BiosKey wait_key(kv::pc::Machine& pc) override {
-    waits.push_back(Clock::now());
-    return inner_.wait_key(pc);
-  }
-  std::optional<kv::pc::BiosKey> poll_key(kv::pc::Machine& pc) override { return inner_.poll_key(pc); }
-  bool headless() const override { return true; }
-  std::vector<Clock::time_point> waits;
-
- private:
-  kv::pc::HeadlessFrontEnd inner_;
-};
-
 struct Figures {
   double examine = -1;
   double transfer = -1;
@@ -87,54 +73,27 @@ struct Figures {
 // A PC whose drive C: is a fresh folder holding the source file in C:\, with the engine resident.
 class ImportBench {
  public:
-  explicit ImportBench(uint32_t rows) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kv-import-bench-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
-    std::filesystem::create_directories(folder_ / "KORVAN");
-    kv::engine::register_engine(programs_);
-    kv::import::register_kvimport(programs_);
-    programs_.add(kv::pc::ProgramInfo{"KVMAIN", 0x100, [](kv::pc::ProgramContext&) {}});
-    for (const char* program : {"KVRTI", "KVMAIN", "KVIMPORT"}) {
-      std::ofstream(folder_ / "KORVAN" / (std::string(program) + ".EXE")) << kv::pc::program_file_text(program);
-    }
-    std::ofstream(folder_ / "BENCH.ASC", std::ios::binary) << source_text(rows);
-    kv::pc::MachineConfig config;
-    config.sound = false;
-    config.start_time = kv::pc::DateTime{2026, 12, 23, 9, 0, 0, 0, 0};
-    config.drives.push_back(kv::pc::DriveSpec{'C', {folder_}, false, std::nullopt});
-    pc_ = std::make_unique<kv::pc::Machine>(config, programs_, front_);
-    pc_->loader().exec("C:\\KORVAN\\KVRTI.EXE", "");
-    kv::pc::dos::change_directory(*pc_, "C:\\KORVAN");
-    kv::common::SharedBlock& b = kv::common::shared_block(*pc_);
-    kv::common::set_start_values(b, kv::common::StartValues{});
-    b.data_drive = "C:";
-    b.data_path = "\\";
-  }
-  ~ImportBench() {
-    pc_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+  explicit ImportBench(uint32_t rows) : box_("import") {
+    std::ofstream(box_.folder() / "BENCH.ASC", std::ios::binary) << source_text(rows);
   }
 
-  const std::filesystem::path& folder() const { return folder_; }
+  const std::filesystem::path& folder() const { return box_.folder(); }
 
   Figures run() {
-    pc_->loader().exec("C:\\KORVAN\\KVIMPORT.EXE", "");
+    box_.run_with(front_, "KVIMPORT");
     Figures f;
     const auto& w = front_.waits;
     if (w.size() > kCompleteWait) {
       f.examine = seconds_between(w[kOptionsWait], w[kEditorWait]);
       f.transfer = seconds_between(w[kNameWait], w[kCompleteWait]);
     }
-    f.records = kv::common::shared_block(*pc_).record_count;
+    f.records = box_.shared().record_count;
     return f;
   }
 
  private:
-  std::filesystem::path folder_;
-  kv::pc::ProgramRegistry programs_;
-  TimedFrontEnd front_;
-  std::unique_ptr<kv::pc::Machine> pc_;
+  kv::bench::BenchPc box_;
+  TimedFrontEnd front_{kKeys};
 };
 
 // --- the floor ------------------------------------------------------------------------------------
@@ -257,15 +216,6 @@ double time_floor(const std::filesystem::path& folder, const std::string& made, 
   return best;
 }
 // ---------------------------------------------------------------------------------------------------
-
-bool installed(const std::string& check) { return std::system((check + " >/dev/null 2>&1").c_str()) == 0; }
-
-// Seconds a peer command takes, or a negative number when it failed.
-double timed(const std::string& command) {
-  const auto start = Clock::now();
-  const int code = std::system((command + " >/dev/null 2>&1").c_str());
-  return code == 0 ? seconds_between(start, Clock::now()) : -1;
-}
 
 void print_row(const char* what, uint32_t rows, double seconds, const std::string& note = "") {
   if (seconds < 0) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_pc.h"
 #include "client/engine_client.h"
 #include "client/far_memory.h"
 #include "common/number_format.h"
@@ -35,6 +36,11 @@
 
 namespace {
 
+using kv::bench::installed;
+using kv::bench::seconds_between;
+using kv::bench::timed;
+using kv::bench::TimedFrontEnd;
+
 using Clock = std::chrono::steady_clock;
 using namespace kv::formats;
 
@@ -49,10 +55,6 @@ constexpr const char* kExportKeys = "LB{Enter}{F10}{F3}{F10}{Enter}";
 constexpr uint32_t kExportRecords = 2048;
 // Every figure is the best of this many runs, so that other work on the machine weighs less.
 constexpr int kRuns = 3;
-
-double seconds_between(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
 
 void put_cell_header(LotusBlockWriter& w, uint16_t type, size_t length, uint8_t format, int column, uint32_t row) {
   w.PutWord(type);
@@ -111,69 +113,25 @@ std::string worksheet(uint32_t rows) {
   return bytes;
 }
 
-// The headless front end with the time of each wait for a key.
-class TimedFrontEnd final : public kv::pc::FrontEnd {
- public:
-  explicit TimedFrontEnd(const std::string& keys) : inner_(kv::pc::parse_key_script(keys)) {}
-  kv::pc::BiosKey wait_key(kv::pc::Machine& pc) override {
-    waits.push_back(Clock::now());
-    return inner_.wait_key(pc);
-  }
-  std::optional<kv::pc::BiosKey> poll_key(kv::pc::Machine& pc) override { return inner_.poll_key(pc); }
-  bool headless() const override { return true; }
-  std::vector<Clock::time_point> waits;
-
- private:
-  kv::pc::HeadlessFrontEnd inner_;
-};
-
 // A PC whose drive C: is a fresh folder holding the worksheet BENCH.WK1, with the engine resident,
 // KVIMPORT and KVEXPORT, and the data directory C:\.
 class LotusBench {
  public:
-  explicit LotusBench(uint32_t rows) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kv-lotus-bench-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
-    std::filesystem::create_directories(folder_ / "KORVAN");
-    kv::engine::register_engine(programs_);
-    kv::import::register_kvimport(programs_);
-    kv::exporter::register_kvexport(programs_);
-    programs_.add(kv::pc::ProgramInfo{"KVMAIN", 0x100, [](kv::pc::ProgramContext&) {}});
-    for (const char* program : {"KVRTI", "KVMAIN", "KVIMPORT", "KVEXPORT"}) {
-      std::ofstream(folder_ / "KORVAN" / (std::string(program) + ".EXE")) << kv::pc::program_file_text(program);
-    }
-    std::ofstream(folder_ / "BENCH.WK1", std::ios::binary) << worksheet(rows);
-    kv::pc::MachineConfig config;
-    config.sound = false;
-    config.start_time = kv::pc::DateTime{2026, 12, 23, 9, 0, 0, 0, 0};
-    config.drives.push_back(kv::pc::DriveSpec{'C', {folder_}, false, std::nullopt});
-    pc_ = std::make_unique<kv::pc::Machine>(config, programs_, no_keys_);
-    pc_->loader().exec("C:\\KORVAN\\KVRTI.EXE", "");
-    kv::pc::dos::change_directory(*pc_, "C:\\KORVAN");
-    kv::common::SharedBlock& b = kv::common::shared_block(*pc_);
-    kv::common::set_start_values(b, kv::common::StartValues{});
-    b.data_drive = "C:";
-    b.data_path = "\\";
-  }
-  ~LotusBench() {
-    pc_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+  explicit LotusBench(uint32_t rows) : box_("lotus"), pc_(&box_.pc()) {
+    std::ofstream(box_.folder() / "BENCH.WK1", std::ios::binary) << worksheet(rows);
   }
 
-  const std::filesystem::path& folder() const { return folder_; }
+  const std::filesystem::path& folder() const { return box_.folder(); }
 
   // The two passes of the import, in seconds (negative when the screens did not come as expected).
   std::pair<double, double> import(int run) {
     TimedFrontEnd front(ImportKeys(run));
-    pc_->set_front_end(front);
     try {
-      pc_->loader().exec("C:\\KORVAN\\KVIMPORT.EXE", "");
+      box_.run_with(front, "KVIMPORT");
     } catch (const std::exception&) {
       std::fprintf(stderr, "%s\n", kv::pc::snapshot_text(*pc_).c_str());
       throw;
     }
-    pc_->set_front_end(no_keys_);
     const auto& w = front.waits;
     if (w.size() <= kFirstNameWait + 1) return {-1, -1};
     return {seconds_between(w[kOptionsWait], w[kEditorWait]), seconds_between(w[w.size() - 2], w.back())};
@@ -190,33 +148,17 @@ class LotusBench {
   }
 
   double export_records(uintmax_t& bytes) {
-    const std::filesystem::path out = folder_ / (kv::common::shared_block(*pc_).database_name + ".WK1");
+    const std::filesystem::path out = box_.folder() / (kv::common::shared_block(*pc_).database_name + ".WK1");
     std::filesystem::remove(out);  // the last run's
-    kv::pc::HeadlessFrontEnd front(kv::pc::parse_key_script(kExportKeys));
-    pc_->set_front_end(front);
-    const auto start = Clock::now();
-    pc_->loader().exec("C:\\KORVAN\\KVEXPORT.EXE", "");
-    const double seconds = seconds_between(start, Clock::now());
-    pc_->set_front_end(no_keys_);
+    const double seconds = box_.run("KVEXPORT", kExportKeys);
     bytes = std::filesystem::exists(out) ? std::filesystem::file_size(out) : 0;
     return seconds;
   }
 
  private:
-  std::filesystem::path folder_;
-  kv::pc::ProgramRegistry programs_;
-  kv::pc::NoKeys no_keys_;
-  std::unique_ptr<kv::pc::Machine> pc_;
+  kv::bench::BenchPc box_;
+  kv::pc::Machine* pc_;
 };
-
-bool installed(const std::string& check) { return std::system((check + " >/dev/null 2>&1").c_str()) == 0; }
-
-// Seconds a peer command takes, or a negative number when it failed.
-double timed(const std::string& command) {
-  const auto start = Clock::now();
-  const int code = std::system((command + " >/dev/null 2>&1").c_str());
-  return code == 0 ? seconds_between(start, Clock::now()) : -1;
-}
 
 void print_row(const char* what, uint32_t rows, double seconds, const std::string& note = "") {
   if (seconds < 0) {

@@ -41,11 +41,7 @@ using kv::bench::seconds_since;
 using namespace kv::client;
 using Clock = std::chrono::steady_clock;
 
-struct Column {
-  const char* name;
-  char type;
-  uint8_t width, decimals;
-};
+using kv::bench::Column;
 constexpr Column kColumns[] = {{"NAME", 'C', 12, 0}, {"CITY", 'C', 10, 0}, {"AMOUNT", 'N', 8, 2}};
 constexpr int kRecordBytes = 30;
 
@@ -67,39 +63,7 @@ class Bench {
   kv::pc::Machine& pc() { return *pc_; }
   const std::filesystem::path& folder() const { return box_.folder(); }
 
-  void build() {
-    uint16_t fields = 0;
-    far_allocate(*pc_, fields, 14 * 3);
-    for (int i = 0; i < 3; ++i) {
-      const Column& c = kColumns[i];
-      copy_padded_to_far(*pc_, fields, static_cast<uint16_t>(14 * i), c.name, 11, '\0');
-      copy_to_far(*pc_, fields, static_cast<uint16_t>(14 * i + 11),
-                  std::string{c.type, static_cast<char>(c.width), static_cast<char>(c.decimals)});
-    }
-    int16_t s = 0;
-    CreateDataFile(*pc_, s, 0, "C:\\BENCH.DBF", fields, 3);
-    far_allocate(*pc_, shared_->record_buffer_segment[0], kRecordBytes);
-    shared_->slot_buffer_a[0] = fields;
-    SetRecordBuffer(*pc_, s, 0, shared_->record_buffer_segment[0]);
-    OpenDataFile(*pc_, s, 0, "C:\\BENCH.DBF");
-    for (uint32_t n = 1; n <= records_; ++n) {
-      copy_to_far(*pc_, shared_->record_buffer_segment[0], 0, record_text(n));
-      InsertRecord(*pc_, s, 0, static_cast<uint16_t>(n));
-    }
-    FlushDataFile(*pc_, s, 0);
-    kv::common::SharedBlock& b = *shared_;
-    b.field_count = 3;
-    b.record_length = kRecordBytes;
-    for (size_t i = 0; i < 3; ++i) {
-      b.field_name[i + 1] = kColumns[i].name;
-      b.field_type[i + 1] = kColumns[i].type;
-      b.field_length[i + 1] = kColumns[i].width;
-      b.field_decimals[i + 1] = kColumns[i].decimals;
-    }
-    b.record_count = static_cast<uint16_t>(records_);
-    b.database_name = "BENCH";
-    b.record_number = 1;
-  }
+  void build() { box_.make_database("BENCH", kColumns, records_, record_text); }
 
   // One run of `program` with `keys`; seconds.
   double run(const char* program, const std::string& keys) { return box_.run(program, keys); }

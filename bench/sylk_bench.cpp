@@ -37,11 +37,7 @@ using kv::bench::timed;
 using namespace kv::client;
 using Clock = std::chrono::steady_clock;
 
-struct Column {
-  const char* name;
-  char type;
-  uint8_t width, decimals;
-};
+using kv::bench::Column;
 // Texts with a double quote and a semicolon now and then, so that the writers' escaping is measured.
 constexpr Column kColumns[] = {
     {"NAME", 'C', 20, 0}, {"STREET", 'C', 25, 0}, {"CITY", 'C', 15, 0},  {"ZIP", 'C', 5, 0},  {"AMOUNT", 'N', 10, 2},
@@ -93,28 +89,7 @@ class SylkBench {
 
   const std::filesystem::path& folder() const { return box_.folder(); }
 
-  void build() {
-    uint16_t fields = 0;
-    far_allocate(*pc_, fields, 14 * 10);
-    for (int i = 0; i < 10; ++i) {
-      const Column& c = kColumns[i];
-      copy_padded_to_far(*pc_, fields, static_cast<uint16_t>(14 * i), c.name, 11, '\0');
-      copy_to_far(*pc_, fields, static_cast<uint16_t>(14 * i + 11),
-                  std::string{c.type, static_cast<char>(c.width), static_cast<char>(c.decimals)});
-    }
-    far_allocate(*pc_, shared_->record_buffer_segment[0], kRecordBytes);
-    shared_->slot_buffer_a[0] = fields;
-    int16_t s = 0;
-    CreateDataFile(*pc_, s, 0, "C:\\BENCH.DBF", fields, 10);
-    OpenDataFile(*pc_, s, 0, "C:\\BENCH.DBF");
-    SetRecordBuffer(*pc_, s, 0, shared_->record_buffer_segment[0]);
-    for (uint32_t n = 1; n <= records_; ++n) {
-      copy_to_far(*pc_, shared_->record_buffer_segment[0], 0, record_text(n));
-      InsertRecord(*pc_, s, 0, static_cast<uint16_t>(n));
-    }
-    FlushDataFile(*pc_, s, 0);
-    describe();
-  }
+  void build() { box_.make_database("BENCH", kColumns, records_, record_text); }
 
   // One run of `program` with `keys`; seconds.
   double run(const char* program, const char* keys) { return box_.run(program, keys); }
@@ -127,30 +102,12 @@ class SylkBench {
     far_allocate(*pc_, shared_->slot_buffer_a[0], 14 * 10);
     OpenDataFile(*pc_, s, 0, "C:\\BENCH.DBF");
     SetRecordBuffer(*pc_, s, 0, shared_->record_buffer_segment[0]);
-    describe();
+    box_.describe_database("BENCH", kColumns, records_);
   }
 
   uint16_t record_count() const { return shared_->record_count; }
 
  private:
-  void describe() {
-    kv::common::SharedBlock& b = *shared_;
-    b.field_count = 10;
-    b.record_length = kRecordBytes;
-    for (size_t i = 0; i < 10; ++i) {
-      b.field_name[i + 1] = kColumns[i].name;
-      b.field_type[i + 1] = kColumns[i].type;
-      b.field_length[i + 1] = kColumns[i].width;
-      b.field_decimals[i + 1] = kColumns[i].decimals;
-    }
-    b.record_count = static_cast<uint16_t>(records_);
-    b.database_name = "BENCH";
-    b.record_number = 1;
-    b.index_count = 0;
-    b.data_drive = "C:";
-    b.data_path = "\\";
-  }
-
   uint32_t records_;
   kv::bench::BenchPc box_;
   kv::pc::Machine* pc_;

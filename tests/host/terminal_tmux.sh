@@ -5,21 +5,7 @@
 #   terminal_tmux.sh PATH/TO/korvane
 set -euo pipefail
 korvane=$1
-work=$(mktemp -d)
-socket="kvtest-$$"
-cleanup() { tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; echo "--- screen ---"; tmux -L "$socket" capture-pane -p -t kv 2>/dev/null || true; exit 1; }
-
-# Waits until the pane shows the text, at most 20 seconds.
-wait_for() {
-  for _ in $(seq 1 200); do
-    if tmux -L "$socket" capture-pane -p -t kv | grep -qF -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "the screen never showed \"$1\""
-}
+source "$(dirname "$0")/../support/tmux_pane.sh" kvtest
 
 stty_before="$work/stty-before"
 stty_after="$work/stty-after"
