@@ -172,6 +172,10 @@ struct SharedBlock {
   std::array<std::string, kErrorGroups + 1> engine_error_group{};  // 77: 1..5 packed
   // Beyond the block of the original programs:
   int16_t text_charset = 0;  // how text files are read and written (kText... below), CONFIG.KV "T"
+  // The database (drive, path and name) whose indexes the main menu last walked against it and
+  // found all in step. Only the main menu changes a database's records and keys, so when it starts
+  // again after a chain with this database current it opens them without walking them again.
+  std::string indexes_in_step;
 };
 
 // `text_charset`: text files are read as UTF-8 when they are UTF-8 and written as code page 437

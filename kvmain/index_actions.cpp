@@ -19,6 +19,7 @@ constexpr int kProgressRow = 14;
 Outcome MainMenu::offer_rebuild(int k) {
   Outcome checked = indexes_.check(k, database_);
   if (checked.ok()) return {};
+  shared_.indexes_in_step.clear();  // asked again at the next start
   const std::string name = indexes_.entry(k).name;
   show_problem(console_, checked.message);
   Outcome outcome = Outcome::failed(name + ".NDX was left closed: it is out of step with " + shared_.database_name);
@@ -31,10 +32,13 @@ Outcome MainMenu::offer_rebuild(int k) {
 }
 
 void MainMenu::check_open_indexes() {
+  bool all_in_step = true;
   for (int k = indexes_.count(); k >= 1; --k) {
     Outcome checked = offer_rebuild(k);
+    all_in_step = all_in_step && checked.ok();
     if (!checked.ok() && problem_.empty()) problem_ = checked.message;
   }
+  shared_.indexes_in_step = all_in_step ? data_file_name(shared_, shared_.database_name, "") : std::string();
 }
 
 void MainMenu::restore_primary(const Description& description) {

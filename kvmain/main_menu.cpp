@@ -76,7 +76,8 @@ void MainMenu::start() {
   close_what_was_left(pc_, shared_);
   close_database();  // the shared index table now describes no index
   if (!shared_.database_name.empty()) {
-    Outcome opened = open_database(shared_.database_name);
+    const bool in_step = shared_.indexes_in_step == data_file_name(shared_, shared_.database_name, "");
+    Outcome opened = open_database(shared_.database_name, !in_step);
     if (!opened.ok()) {
       problem_ = opened.message;
       shared_.database_name.clear();
@@ -125,7 +126,7 @@ void MainMenu::menu_loop() {
 // step and not rebuilt, is left out and reported, the database is still opened. The primary index
 // is the one the description remembers (the first index when it remembers none). Once the file is
 // open, `database_name` names it.
-Outcome MainMenu::open_database(const std::string& name) {
+Outcome MainMenu::open_database(const std::string& name, bool walk_indexes) {
   offer_recovery(name);
   Outcome opened = database_.open(name);
   if (!opened.ok()) return opened;
@@ -137,7 +138,7 @@ Outcome MainMenu::open_database(const std::string& name) {
     Outcome added = indexes_.open(index);
     if (!added.ok() && problem_.empty()) problem_ = added.message;
   }
-  check_open_indexes();
+  if (walk_indexes) check_open_indexes();
   restore_primary(description);
   return {};
 }

@@ -66,7 +66,8 @@ class MainMenu {
   // main_menu.cpp
   void start();
   void menu_loop();
-  Outcome open_database(const std::string& name);
+  // `walk_indexes` false: the indexes are known to be in step (a restart after a chain).
+  Outcome open_database(const std::string& name, bool walk_indexes = true);
   void offer_recovery(const std::string& name);
   void close_database();
   bool check_search_list();
