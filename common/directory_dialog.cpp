@@ -13,6 +13,7 @@
 #include "common/error_handler.h"
 #include "common/prompts.h"
 #include "common/text_utils.h"
+#include "platform/dos/dos_names.h"
 
 namespace kv::common {
 namespace {
@@ -251,13 +252,8 @@ DialogListing list_dialog_files(pc::Machine& pc, std::string_view drive, std::st
 }
 
 bool is_device_name(std::string_view name) {
-  const std::string base = upper_cased(trim(name.substr(0, name.find('.'))));
-  static constexpr std::string_view kDevices[] = {"CON",  "AUX",  "PRN",  "NUL",  "COM1", "COM2",
-                                                  "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
-  for (std::string_view device : kDevices) {
-    if (base == device) return true;
-  }
-  return false;
+  const std::optional<pc::dos_names::Form> form = pc::dos_names::path_name_form(trim(name));
+  return form && pc::dos_names::device_number(*form).has_value();
 }
 
 NameVerdict check_name_characters(std::string_view name) {

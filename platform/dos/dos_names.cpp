@@ -104,6 +104,15 @@ Form short_name_form(std::string_view host_name, int n) {
   return form;
 }
 
+std::optional<size_t> device_number(const Form& form) {
+  std::string_view name(form.data(), 8);
+  name = name.substr(0, name.find(' '));
+  for (size_t i = 0; i < kDeviceNames.size(); ++i) {
+    if (name == kDeviceNames[i]) return i;
+  }
+  return std::nullopt;
+}
+
 std::optional<Form> path_name_form(std::string_view component) { return component_form(component, false, nullptr); }
 
 std::optional<Form> template_form(std::string_view component, bool* wild) {

@@ -52,6 +52,12 @@ std::optional<Form> template_form(std::string_view component, bool* wild = nullp
 
 bool matches(const Form& pattern, const Form& name);
 
+// The names DOS gives its devices; DOS opens the device for such a name whatever extension follows.
+inline constexpr std::array<std::string_view, 12> kDeviceNames = {"NUL",  "CON",  "AUX",  "PRN",  "COM1", "COM2",
+                                                                  "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+// The device a name stands for (its place in kDeviceNames), from its directory form.
+std::optional<size_t> device_number(const Form& form);
+
 // "NAME.EXT" ("NAME" without extension, "." and ".." as they are).
 std::string display_name(const Form& form);
 

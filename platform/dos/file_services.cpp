@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <vector>
 
@@ -45,21 +46,14 @@ constexpr size_t kConsoleLine = 127;
 // the serial and parallel ports and the clock have nothing attached: they swallow what is written
 // and give nothing to read.
 std::optional<OpenFile::Kind> device_named(const dos_names::Form& form) {
-  struct Device {
-    const char* name;
-    OpenFile::Kind kind;
-  };
-  static constexpr Device kDevices[] = {
-      {"NUL     ", OpenFile::Kind::kNul}, {"CON     ", OpenFile::Kind::kCon}, {"AUX     ", OpenFile::Kind::kAux},
-      {"PRN     ", OpenFile::Kind::kPrn}, {"COM1    ", OpenFile::Kind::kAux}, {"COM2    ", OpenFile::Kind::kAux},
-      {"COM3    ", OpenFile::Kind::kAux}, {"COM4    ", OpenFile::Kind::kAux}, {"LPT1    ", OpenFile::Kind::kPrn},
-      {"LPT2    ", OpenFile::Kind::kPrn}, {"LPT3    ", OpenFile::Kind::kPrn}, {"CLOCK$  ", OpenFile::Kind::kNul},
-  };
-  const std::string name(form.begin(), form.begin() + 8);
-  for (const Device& d : kDevices) {
-    if (name == d.name) return d.kind;
-  }
-  return std::nullopt;
+  using Kind = OpenFile::Kind;
+  // In the order of dos_names::kDeviceNames.
+  static constexpr std::array<Kind, dos_names::kDeviceNames.size()> kKinds = {
+      Kind::kNul, Kind::kCon, Kind::kAux, Kind::kPrn, Kind::kAux, Kind::kAux,
+      Kind::kAux, Kind::kAux, Kind::kPrn, Kind::kPrn, Kind::kPrn, Kind::kNul};
+  const std::optional<size_t> device = dos_names::device_number(form);
+  if (!device) return std::nullopt;
+  return kKinds[*device];
 }
 
 uint8_t host_open_error(int error) { return error == ENOENT ? dos_error::kFileNotFound : dos_error::kAccessDenied; }
